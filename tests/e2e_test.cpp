@@ -1,0 +1,270 @@
+// End-to-end tests: the real binary as a process, its stdout byte for
+// byte, its stderr and its exit status. The same cases run against the
+// Windows build under a launcher; those that cannot cross a Windows command
+// line or depend on POSIX process set-up say so and skip.
+#include "model.hpp"
+#include "run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+#define NATIVE_ONLY(why)                                                                       \
+    do {                                                                                       \
+        if (run::launched())                                                                   \
+            GTEST_SKIP() << "native only: " << (why);                                          \
+    } while (0)
+
+std::string expected_for(const Args &args)
+{
+    std::string out;
+    for (const auto &a : args)
+        out += model::pair(a);
+    return out;
+}
+
+void expect_clean(const run::Result &r, const std::string &out)
+{
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+}
+
+void expect_write_error(const run::Result &r, int code)
+{
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("murvant: write error: ") + std::strerror(code) + "\n");
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+}
+
+struct Case {
+    const char *name;
+    Args args;
+    const char *out;
+};
+
+const Case cases[] = {
+    {"none", {}, ""},
+    {"zero", {"0"}, "0x00,0x00,"},
+    {"small", {"42"}, "0x00,0x2A,"},
+    {"max_byte", {"255"}, "0x00,0xFF,"},
+    {"three_digits", {"256"}, "0x00,0x100,"},
+    {"four_digits", {"65535"}, "0x00,0xFFFF,"},
+    {"minus_one", {"-1"}, "0xFF,0xFF,"},
+    {"minus_128", {"-128"}, "0xFF,0x80,"},
+    {"minus_256", {"-256"}, "0xFF,0x00,"},
+    {"minus_257", {"-257"}, "0xFF,0xFFFFFFFF,"},
+    {"minus_300", {"-300"}, "0xFF,0xFFFFFFD4,"},
+    {"minus_zero", {"-0"}, "0x00,0x00,"},
+    {"plus", {"+7"}, "0x00,0x07,"},
+    {"leading_space", {" 7"}, "0x00,0x07,"},
+    {"leading_tab", {"\t7"}, "0x00,0x07,"},
+    {"inner_space", {"7 8"}, "0x00,0x07,"},
+    {"empty", {""}, "0x00,0x00,"},
+    {"letters", {"abc"}, "0x00,0x00,"},
+    {"trailing_letters", {"12abc"}, "0x00,0x0C,"},
+    {"hex_prefix", {"0x1F"}, "0x00,0x00,"},
+    {"saturates_high", {"99999999999"}, "0x00,0x7FFFFFFF,"},
+    {"saturates_low", {"-99999999999"}, "0xFF,0x80000100,"},
+    {"no_wrap", {"4294967297"}, "0x00,0x7FFFFFFF,"},
+    {"three_args", {"1", "2", "3"}, "0x00,0x01,0x00,0x02,0x00,0x03,"},
+    {"empties_between", {"1", "", "-1", "", ""}, "0x00,0x01,0x00,0x00,0xFF,0xFF,0x00,0x00,0x00,0x00,"},
+    {"quotes_and_backslashes", {"\"5\"", "\\6", "7\\\"", "\"\""}, "0x00,0x00,0x00,0x00,0x00,0x07,0x00,0x00,"},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Cases : public testing::TestWithParam<Case> {};
+
+TEST_P(Cases, WritesExactlyThePairs)
+{
+    expect_clean(run::start(GetParam().args), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
+
+TEST(Arguments, ManyInOneCall)
+{
+    Args args;
+    for (int v = -600; v <= 600; v += 7)
+        args.push_back(std::to_string(v));
+    expect_clean(run::start(args), expected_for(args));
+}
+
+TEST(Arguments, RandomPrintableTextMatchesTheModel)
+{
+    // Printable ASCII crosses a Windows command line unchanged, so this
+    // also holds the Windows build to the same bytes.
+    std::mt19937 rng(20261220);
+    const std::string alphabet = "0123456789+- \t" "0123456789abcxX\"\\'*?%$!&|<>";
+    const std::string printable = [] {
+        std::string s;
+        for (char c = ' '; c <= '~'; ++c)
+            s += c;
+        return s;
+    }();
+    for (int round = 0; round < 8; ++round) {
+        Args args;
+        for (int i = 0; i < 150; ++i) {
+            const auto &from = (i % 4 == 0) ? printable : alphabet;
+            std::string a(rng() % 14, ' ');
+            for (auto &c : a)
+                c = from[rng() % from.size()];
+            args.push_back(a);
+        }
+        expect_clean(run::start(args), expected_for(args));
+    }
+}
+
+TEST(Arguments, EveryByteValue)
+{
+    NATIVE_ONLY("bytes from 0x80 up do not survive a Windows command line");
+    Args args;
+    for (int b = 1; b <= 255; ++b) {
+        const char c = static_cast<char>(b);
+        args.push_back(std::string(1, c) + "5");  // leading: only white space is skipped
+        args.push_back(std::string("-9") + c + "1"); // trailing: stops at any non-digit
+    }
+    expect_clean(run::start(args), expected_for(args));
+}
+
+TEST(Arguments, HugeNumbers)
+{
+    NATIVE_ONLY("a Windows command line holds at most 32,767 characters");
+    const std::string digits(131000, '9');
+    const std::string zeros = std::string(131000, '0');
+    expect_clean(run::start(Args{digits, "-" + digits, zeros, zeros.substr(0, 130990) + "65535"}),
+                 "0x00,0x7FFFFFFF,0xFF,0x80000100,0x00,0x00,0x00,0xFFFF,");
+}
+
+// Every argument is converted, past every 16-bit boundary of the position.
+class Count : public testing::TestWithParam<int> {};
+
+TEST_P(Count, EveryArgumentIsConverted)
+{
+    NATIVE_ONLY("a Windows command line holds at most 32,767 characters");
+    Args args;
+    for (int i = 0; i < GetParam(); ++i)
+        args.push_back(std::to_string(i % 1031 - 515));
+    expect_clean(run::start(args), expected_for(args));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, Count, testing::Values(32766, 32767, 32768, 40000, 65537));
+
+TEST(Arguments, NearTheSystemLimit)
+{
+    NATIVE_ONLY("a Windows command line holds at most 32,767 characters");
+    // Each one-character argument costs its two bytes and a pointer; leave
+    // room for the environment.
+    std::size_t env = 0;
+    for (char **e = environ; *e != nullptr; ++e)
+        env += std::strlen(*e) + 1 + sizeof(char *);
+    const long arg_max = sysconf(_SC_ARG_MAX);
+    const long room = (arg_max - static_cast<long>(env) - 65536) / static_cast<long>(2 + sizeof(char *));
+    const long count = room < 150000 ? room : 150000;
+    ASSERT_GT(count, 65537) << "the system's argument limit is too small for this test";
+    Args args;
+    for (long i = 0; i < count; ++i)
+        args.emplace_back(1, static_cast<char>('0' + i % 10));
+    expect_clean(run::start(args), expected_for(args));
+}
+
+TEST(Process, EmptyArgumentVector)
+{
+    NATIVE_ONLY("a Windows process always has its name in argv");
+    run::Options o;
+    o.no_argv = true;
+    expect_clean(run::start(o), "");
+}
+
+TEST(Process, LocaleChangesNothing)
+{
+    run::Options o;
+    o.args = {" 12", "\xC2\xA0" "3", "1,5", "1.5", "-42"};
+    o.env_extra = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"};
+    expect_clean(run::start(o), "0x00,0x0C,0x00,0x00,0x00,0x01,0x00,0x01,0xFF,0xD6,");
+}
+
+// Write failures: one message line and status 1, never a silent success.
+TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
+{
+    NATIVE_ONLY("descriptor set-up is POSIX process start-up");
+    run::Options o;
+    o.out = run::Stdout::closed;
+    const auto r = run::start(o);
+    expect_clean(r, "");
+}
+
+TEST(WriteError, ClosedStdout)
+{
+    NATIVE_ONLY("descriptor set-up is POSIX process start-up");
+    run::Options o;
+    o.args = {"1"};
+    o.out = run::Stdout::closed;
+    expect_write_error(run::start(o), EBADF);
+}
+
+class DiskFull : public testing::TestWithParam<int> {};
+
+TEST_P(DiskFull, IsReported)
+{
+    NATIVE_ONLY("/dev/full is a Linux device");
+    run::Options o;
+    for (int i = 0; i < GetParam(); ++i)
+        o.args.push_back(std::to_string(i));
+    o.out = run::Stdout::full;
+    expect_write_error(run::start(o), ENOSPC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 100000));
+
+TEST(WriteError, ReaderGoneWithSigpipeIgnored)
+{
+    NATIVE_ONLY("signal dispositions are POSIX process start-up");
+    run::Options o;
+    o.args = {"1", "2"};
+    o.out = run::Stdout::gone;
+    o.ignore_sigpipe = true;
+    expect_write_error(run::start(o), EPIPE);
+}
+
+TEST(WriteError, ReaderGoneEndsBySigpipe)
+{
+    NATIVE_ONLY("signal dispositions are POSIX process start-up");
+    run::Options o;
+    for (int i = 0; i < 100000; ++i)
+        o.args.push_back(std::to_string(i));
+    o.out = run::Stdout::gone;
+    const auto r = run::start(o);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Children choose their own SIGPIPE disposition; the runner never dies of it.
+    std::signal(SIGPIPE, SIG_IGN);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,173 @@
+#include "run.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace run {
+namespace {
+
+std::string env_or(const char *name, const char *fallback)
+{
+    const char *v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? v : fallback;
+}
+
+[[noreturn]] void fail(const char *what)
+{
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe()
+    {
+        if (pipe2(fd, O_CLOEXEC) != 0)
+            fail("pipe2");
+    }
+    ~Pipe() { close_all(); }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+    void close_end(int i)
+    {
+        if (fd[i] >= 0)
+            ::close(fd[i]);
+        fd[i] = -1;
+    }
+    void close_all()
+    {
+        close_end(0);
+        close_end(1);
+    }
+};
+
+} // namespace
+
+bool launched()
+{
+    return !env_or("MURVANT_LAUNCHER", "").empty();
+}
+
+Result start(const Options &options)
+{
+    const std::string bin = env_or("MURVANT_BIN", "");
+    if (bin.empty())
+        throw std::runtime_error("MURVANT_BIN is not set");
+    const std::string launcher = env_or("MURVANT_LAUNCHER", "");
+    const int timeout_s = std::atoi(env_or("MURVANT_TIMEOUT", "60").c_str());
+
+    std::vector<std::string> words;
+    if (!launcher.empty())
+        words.push_back(launcher);
+    words.push_back(bin);
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::vector<char *> argv;
+    if (!options.no_argv)
+        for (auto &w : words)
+            argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env_words(options.env_extra);
+    std::vector<char *> envp;
+    for (auto &e : env_words)
+        envp.push_back(e.data());
+    for (char **e = environ; *e != nullptr; ++e)
+        envp.push_back(*e);
+    envp.push_back(nullptr);
+
+    Pipe in, out, err;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in.fd[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
+    switch (options.out) {
+    case Stdout::pipe:
+        posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+        break;
+    case Stdout::closed:
+        posix_spawn_file_actions_addclose(&fa, 1);
+        break;
+    case Stdout::full:
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
+        break;
+    case Stdout::gone:
+        // The reader closes before the child starts, so no write can succeed.
+        out.close_end(0);
+        posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+        break;
+    }
+
+    // The test process ignores SIGPIPE; each child gets the disposition
+    // its case asks for.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t def;
+    sigemptyset(&def);
+    if (!options.ignore_sigpipe)
+        sigaddset(&def, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &def);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+    const char *path = launcher.empty() ? bin.c_str() : launcher.c_str();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, path, &fa, &attr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        errno = rc;
+        fail("posix_spawn");
+    }
+    in.close_end(0);
+    out.close_end(1);
+    err.close_end(1);
+
+    Result result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    struct pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
+    std::string *sink[2] = {&result.out, &result.err};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.timed_out = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        const int ready = poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            fail("poll");
+        for (int i = 0; i < 2 && ready > 0; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buf[65536];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sink[i]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                fds[i].fd = -1;
+            }
+        }
+    }
+
+    int ws = 0;
+    while (waitpid(pid, &ws, 0) < 0)
+        if (errno != EINTR)
+            fail("waitpid");
+    if (WIFEXITED(ws))
+        result.status = WEXITSTATUS(ws);
+    else if (WIFSIGNALED(ws))
+        result.signal = WTERMSIG(ws);
+    return result;
+}
+
+} // namespace run
