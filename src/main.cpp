@@ -19,7 +19,7 @@ int _dowildcard = 0; // NOLINT: the name is fixed by the mingw-w64 runtime
 
 namespace {
 
-constexpr std::size_t block = 64 * 1024;
+constexpr std::size_t block = std::size_t{64} * 1024;
 
 // Writes all n bytes to fd, retrying short and interrupted writes.
 // On failure returns false with errno set.

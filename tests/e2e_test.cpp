@@ -198,7 +198,7 @@ TEST(Process, EmptyArgumentVector)
 TEST(Process, LocaleChangesNothing)
 {
     run::Options o;
-    o.args = {" 12", "\xC2\xA0" "3", "1,5", "1.5", "-42"};
+    o.args = {" 12", std::string("\xC2\xA0") + "3", "1,5", "1.5", "-42"};
     o.env_extra = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8"};
     expect_clean(run::start(o), "0x00,0x0C,0x00,0x00,0x00,0x01,0x00,0x01,0xFF,0xD6,");
 }
@@ -264,7 +264,7 @@ TEST(WriteError, ReaderGoneEndsBySigpipe)
 int main(int argc, char **argv)
 {
     // Children choose their own SIGPIPE disposition; the runner never dies of it.
-    std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

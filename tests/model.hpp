@@ -35,9 +35,9 @@ inline std::string pair(const std::string &arg)
 
     char out[32];
     if (v < 0)
-        std::snprintf(out, sizeof out, "0xFF,0x%02X,", static_cast<unsigned>(static_cast<std::uint32_t>(v + 256)));
+        (void)std::snprintf(out, sizeof out, "0xFF,0x%02X,", static_cast<unsigned>(static_cast<std::uint32_t>(v + 256)));
     else
-        std::snprintf(out, sizeof out, "0x00,0x%02X,", static_cast<unsigned>(v));
+        (void)std::snprintf(out, sizeof out, "0x00,0x%02X,", static_cast<unsigned>(v));
     return out;
 }
 

@@ -12,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace run {
 namespace {
 
@@ -64,7 +62,7 @@ Result start(const Options &options)
     if (bin.empty())
         throw std::runtime_error("MURVANT_BIN is not set");
     const std::string launcher = env_or("MURVANT_LAUNCHER", "");
-    const int timeout_s = std::atoi(env_or("MURVANT_TIMEOUT", "60").c_str());
+    const long timeout_s = std::strtol(env_or("MURVANT_TIMEOUT", "60").c_str(), nullptr, 10);
 
     std::vector<std::string> words;
     if (!launcher.empty())
@@ -79,6 +77,7 @@ Result start(const Options &options)
 
     std::vector<std::string> env_words(options.env_extra);
     std::vector<char *> envp;
+    envp.reserve(env_words.size());
     for (auto &e : env_words)
         envp.push_back(e.data());
     for (char **e = environ; *e != nullptr; ++e)

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         start = end + 1;
     }
     if (got != want) {
-        std::fprintf(stderr, "murvant: '%s'\nmodel:   '%s'\n", got.c_str(), want.c_str());
+        (void)std::fprintf(stderr, "murvant: '%s'\nmodel:   '%s'\n", got.c_str(), want.c_str());
         std::abort();
     }
     return 0;
