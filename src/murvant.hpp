@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+// Digits are assembled in a 64-bit word and stored with its bytes in
+// memory order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "murvant assumes a little-endian machine"
+#endif
+
 namespace murvant {
 
 // The longest pair: "0xFF," "0x", eight hex digits, ",".
@@ -19,6 +25,21 @@ constexpr bool is_space(unsigned char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// "00" to "FF", the two hex digits of every byte, built at compile time.
+struct HexPairs {
+    char text[512];
+};
+constexpr HexPairs make_hex_pairs()
+{
+    HexPairs t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        t.text[2 * i] = "0123456789ABCDEF"[i >> 4];
+        t.text[2 * i + 1] = "0123456789ABCDEF"[i & 0xFu];
+    }
+    return t;
+}
+inline constexpr HexPairs hex_pairs = make_hex_pairs();
 
 // Reads decimal text the way strtol does in the C locale (leading white
 // space, one optional sign, digits up to the first non-digit, no digit
@@ -51,23 +72,40 @@ inline std::int32_t convert(const char *s)
     return static_cast<std::int32_t>(negative ? -v : v);
 }
 
-// Writes the byte pair for value into out (at least pair_max bytes) and
-// returns its length. A negative value prints value + 256 after "0xFF,";
-// the low byte is never masked, so it has two to eight hex digits.
+// Writes the byte pair for value into out, which must have room for
+// pair_max bytes, and returns its length. A negative value prints
+// value + 256 after "0xFF,"; the low byte is never masked, so it has two to
+// eight hex digits. Up to pair_max bytes may be stored; only the returned
+// length is the pair.
 inline std::size_t format_pair(std::int32_t value, char *out)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     // value + 256 cannot overflow: value is at least INT32_MIN.
-    auto n = static_cast<std::uint32_t>(value < 0 ? value + 256 : value);
+    const auto n = static_cast<std::uint32_t>(value < 0 ? value + 256 : value);
     std::memcpy(out, value < 0 ? "0xFF,0x" : "0x00,0x", 7);
 
-    std::size_t digits = 2;
-    while (digits < 8 && (n >> (4 * digits)) != 0)
-        ++digits;
-    for (std::size_t i = digits; i > 0; --i) {
-        out[6 + i] = hex[n & 0xFu];
-        n >>= 4;
+    // Most values are bytes: their two digits come from a table.
+    if (n <= 0xFF) {
+        std::memcpy(out + 7, &hex_pairs.text[2 * n], 2);
+        out[9] = ',';
+        return 10;
     }
+
+    // Two digits at least: 0xFF gives the count a floor of eight bits.
+    const auto bits = static_cast<std::size_t>(32 - __builtin_clz(n | 0xFFu));
+    const std::size_t digits = (bits + 3) / 4;
+
+    // All eight hex digits at once: one nibble to a byte, lowest first, then
+    // '0' + d, plus 7 more where d > 9 to reach 'A'.
+    std::uint64_t x = n;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    const std::uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    x += 0x3030303030303030u + letters * 7;
+    // Highest digit first in memory, without the leading zeros beyond
+    // `digits`.
+    x = __builtin_bswap64(x) >> (8 * (8 - digits));
+    std::memcpy(out + 7, &x, 8);
     out[7 + digits] = ',';
     return 8 + digits;
 }
