@@ -51,11 +51,11 @@ inline std::int32_t convert(const char *s)
     while (is_space(static_cast<unsigned char>(*p)))
         ++p;
     const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-
+    // Sign and limit without branches: the sign of real input is random,
+    // and a mispredicted branch costs more than the rest of the argument.
+    p += static_cast<int>((*p == '-') | (*p == '+'));
     // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
-    const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+    const std::uint64_t limit = std::uint64_t{0x7FFFFFFFu} + negative;
     std::uint64_t m = 0;
     for (;; ++p) {
         // Unsigned wrap-around turns every non-digit into d >= 10.
@@ -79,9 +79,13 @@ inline std::int32_t convert(const char *s)
 // length is the pair.
 inline std::size_t format_pair(std::int32_t value, char *out)
 {
-    // value + 256 cannot overflow: value is at least INT32_MIN.
-    const auto n = static_cast<std::uint32_t>(value < 0 ? value + 256 : value);
-    std::memcpy(out, value < 0 ? "0xFF,0x" : "0x00,0x", 7);
+    // Branch-free by sign: the prefix comes from a table, and value + 256
+    // is done in 32 unsigned bits, which gives the same bits as the signed
+    // sum (that cannot overflow, as value is at least INT32_MIN).
+    static constexpr char prefix[2][8] = {"0x00,0x", "0xFF,0x"};
+    const std::uint32_t negative = static_cast<std::uint32_t>(value) >> 31;
+    const std::uint32_t n = static_cast<std::uint32_t>(value) + (negative << 8);
+    std::memcpy(out, prefix[negative], 8); // its NUL is overwritten below
 
     // Most values are bytes: their two digits come from a table.
     if (n <= 0xFF) {
