@@ -33,7 +33,7 @@ struct HexPairs {
 constexpr HexPairs make_hex_pairs()
 {
     HexPairs t{};
-    for (unsigned i = 0; i < 256; ++i) {
+    for (std::size_t i = 0; i < 256; ++i) {
         t.text[2 * i] = "0123456789ABCDEF"[i >> 4];
         t.text[2 * i + 1] = "0123456789ABCDEF"[i & 0xFu];
     }
@@ -53,9 +53,9 @@ inline std::int32_t convert(const char *s)
     const bool negative = *p == '-';
     // Sign and limit without branches: the sign of real input is random,
     // and a mispredicted branch costs more than the rest of the argument.
-    p += static_cast<int>((*p == '-') | (*p == '+'));
+    p += static_cast<int>(*p == '-') + static_cast<int>(*p == '+');
     // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
-    const std::uint64_t limit = std::uint64_t{0x7FFFFFFFu} + negative;
+    const std::uint64_t limit = 0x7FFFFFFFu + static_cast<std::uint64_t>(negative);
     std::uint64_t m = 0;
     for (;; ++p) {
         // Unsigned wrap-around turns every non-digit into d >= 10.
@@ -68,8 +68,9 @@ inline std::int32_t convert(const char *s)
             break; // later digits cannot bring it back
         }
     }
-    const auto v = static_cast<std::int64_t>(m);
-    return static_cast<std::int32_t>(negative ? -v : v);
+    // Negated without a branch: all ones where negative, then two's complement.
+    const std::int64_t flip = -static_cast<std::int64_t>(negative);
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(m) ^ flip) - flip);
 }
 
 // Writes the byte pair for value into out, which must have room for
@@ -89,7 +90,7 @@ inline std::size_t format_pair(std::int32_t value, char *out)
 
     // Most values are bytes: their two digits come from a table.
     if (n <= 0xFF) {
-        std::memcpy(out + 7, &hex_pairs.text[2 * n], 2);
+        std::memcpy(out + 7, &hex_pairs.text[std::size_t{2} * n], 2);
         out[9] = ',';
         return 10;
     }
