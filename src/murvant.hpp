@@ -51,8 +51,8 @@ inline std::int32_t convert(const char *s)
     while (is_space(static_cast<unsigned char>(*p)))
         ++p;
     const bool negative = *p == '-';
-    // Sign and limit without branches: the sign of real input is random,
-    // and a mispredicted branch costs more than the rest of the argument.
+    // Sign and limit without branches: signs in real input follow no
+    // pattern, and a mispredicted branch costs as much as a short argument.
     p += static_cast<int>(*p == '-') + static_cast<int>(*p == '+');
     // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
     const std::uint64_t limit = 0x7FFFFFFFu + static_cast<std::uint64_t>(negative);
