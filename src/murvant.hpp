@@ -5,20 +5,16 @@
 #ifndef MURVANT_HPP
 #define MURVANT_HPP
 
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-
-// Digits are assembled in a 64-bit word and stored with its bytes in
-// memory order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-#error "murvant assumes a little-endian machine"
-#endif
+// The C library's headers only: the tool needs nothing from the C++
+// library, so it also builds against a C library alone, such as musl.
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
 
 namespace murvant {
 
 // The longest pair: "0xFF," "0x", eight hex digits, ",".
-constexpr std::size_t pair_max = 16;
+constexpr size_t pair_max = 16;
 
 // White space as the C locale has it, whatever locale the process is in.
 constexpr bool is_space(unsigned char c)
@@ -33,7 +29,7 @@ struct HexPairs {
 constexpr HexPairs make_hex_pairs()
 {
     HexPairs t{};
-    for (std::size_t i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < 256; ++i) {
         t.text[2 * i] = "0123456789ABCDEF"[i >> 4];
         t.text[2 * i + 1] = "0123456789ABCDEF"[i & 0xFu];
     }
@@ -45,7 +41,7 @@ inline constexpr HexPairs hex_pairs = make_hex_pairs();
 // space, one optional sign, digits up to the first non-digit, no digit
 // gives 0), but saturates at the signed 32-bit limits instead of
 // overflowing, at any length.
-inline std::int32_t convert(const char *s)
+inline int32_t convert(const char *s)
 {
     const char *p = s;
     while (is_space(static_cast<unsigned char>(*p)))
@@ -55,8 +51,8 @@ inline std::int32_t convert(const char *s)
     // pattern, and a mispredicted branch costs as much as a short argument.
     p += static_cast<int>(*p == '-') + static_cast<int>(*p == '+');
     // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
-    const std::uint64_t limit = 0x7FFFFFFFu + static_cast<std::uint64_t>(negative);
-    std::uint64_t m = 0;
+    const uint64_t limit = 0x7FFFFFFFu + static_cast<uint64_t>(negative);
+    uint64_t m = 0;
     for (;; ++p) {
         // Unsigned wrap-around turns every non-digit into d >= 10.
         const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
@@ -69,8 +65,16 @@ inline std::int32_t convert(const char *s)
         }
     }
     // Negated without a branch: all ones where negative, then two's complement.
-    const std::int64_t flip = -static_cast<std::int64_t>(negative);
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(m) ^ flip) - flip);
+    const int64_t flip = -static_cast<int64_t>(negative);
+    return static_cast<int32_t>((static_cast<int64_t>(m) ^ flip) - flip);
+}
+
+// Stores x at p lowest byte first, whatever the machine's byte order.
+// Compilers merge the eight stores into one on a little-endian machine.
+inline void store_le64(char *p, uint64_t x)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<char>(x >> (8 * i));
 }
 
 // Writes the byte pair for value into out, which must have room for
@@ -78,39 +82,39 @@ inline std::int32_t convert(const char *s)
 // value + 256 after "0xFF,"; the low byte is never masked, so it has two to
 // eight hex digits. Up to pair_max bytes may be stored; only the returned
 // length is the pair.
-inline std::size_t format_pair(std::int32_t value, char *out)
+inline size_t format_pair(int32_t value, char *out)
 {
     // Branch-free by sign: the prefix comes from a table, and value + 256
     // is done in 32 unsigned bits, which gives the same bits as the signed
     // sum (that cannot overflow, as value is at least INT32_MIN).
     static constexpr char prefix[2][8] = {"0x00,0x", "0xFF,0x"};
-    const std::uint32_t negative = static_cast<std::uint32_t>(value) >> 31;
-    const std::uint32_t n = static_cast<std::uint32_t>(value) + (negative << 8);
-    std::memcpy(out, prefix[negative], 8); // its NUL is overwritten below
+    const uint32_t negative = static_cast<uint32_t>(value) >> 31;
+    const uint32_t n = static_cast<uint32_t>(value) + (negative << 8);
+    memcpy(out, prefix[negative], 8); // its NUL is overwritten below
 
     // Most values are bytes: their two digits come from a table.
     if (n <= 0xFF) {
-        std::memcpy(out + 7, &hex_pairs.text[std::size_t{2} * n], 2);
+        memcpy(out + 7, &hex_pairs.text[size_t{2} * n], 2);
         out[9] = ',';
         return 10;
     }
 
     // Two digits at least: 0xFF gives the count a floor of eight bits.
-    const auto bits = static_cast<std::size_t>(32 - __builtin_clz(n | 0xFFu));
-    const std::size_t digits = (bits + 3) / 4;
+    const auto bits = static_cast<size_t>(32 - __builtin_clz(n | 0xFFu));
+    const size_t digits = (bits + 3) / 4;
 
     // All eight hex digits at once: one nibble to a byte, lowest first, then
     // '0' + d, plus 7 more where d > 9 to reach 'A'.
-    std::uint64_t x = n;
+    uint64_t x = n;
     x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
     x = (x | (x << 8)) & 0x00FF00FF00FF00FFu;
     x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    const std::uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    const uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
     x += 0x3030303030303030u + letters * 7;
-    // Highest digit first in memory, without the leading zeros beyond
-    // `digits`.
+    // Highest digit first, without the leading zeros beyond `digits`:
+    // after the swap the first digit is the lowest byte.
     x = __builtin_bswap64(x) >> (8 * (8 - digits));
-    std::memcpy(out + 7, &x, 8);
+    store_le64(out + 7, x);
     out[7 + digits] = ',';
     return 8 + digits;
 }

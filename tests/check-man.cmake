@@ -1,6 +1,15 @@
-# Fails when groff has anything to say about the man page.
-execute_process(COMMAND ${GROFF} -man -ww -z ${PAGE}
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
-  message(FATAL_ERROR "groff (status ${rc}):\n${out}${err}")
-endif()
+# Fails when groff or mandoc has anything to say about the man page.
+foreach(checker GROFF MANDOC)
+  if(NOT ${checker})
+    continue()
+  endif()
+  if(checker STREQUAL "GROFF")
+    set(cmd ${GROFF} -man -ww -z ${PAGE})
+  else()
+    set(cmd ${MANDOC} -Tlint ${PAGE})
+  endif()
+  execute_process(COMMAND ${cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "${cmd} (status ${rc}):\n${out}${err}")
+  endif()
+endforeach()

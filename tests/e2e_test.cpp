@@ -1,14 +1,19 @@
 // End-to-end tests: the real binary as a process, its stdout byte for
-// byte, its stderr and its exit status. The same cases run against the
-// Windows build under a launcher; those that cannot cross a Windows command
-// line or depend on POSIX process set-up say so and skip.
+// byte, its stderr and its exit status. The same cases run against every
+// build: directly, under a user-mode emulator, or under wine. Those that
+// cannot cross a Windows command line or depend on POSIX process set-up
+// skip under wine and say why.
 #include "model.hpp"
 #include "run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -18,10 +23,10 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-#define NATIVE_ONLY(why)                                                                       \
+#define NOT_UNDER_WINE(why)                                                                    \
     do {                                                                                       \
-        if (run::launched())                                                                   \
-            GTEST_SKIP() << "native only: " << (why);                                          \
+        if (run::launcher() == run::Launcher::windows)                                         \
+            GTEST_SKIP() << "not under wine: " << (why);                                       \
     } while (0)
 
 std::string expected_for(const Args &args)
@@ -45,7 +50,7 @@ void expect_write_error(const run::Result &r, int code)
 {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("murvant: write error: ") + std::strerror(code) + "\n");
+    EXPECT_EQ(r.err, "murvant: write error: " + run::reason(code) + "\n");
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
 }
@@ -137,7 +142,7 @@ TEST(Arguments, RandomPrintableTextMatchesTheModel)
 
 TEST(Arguments, EveryByteValue)
 {
-    NATIVE_ONLY("bytes from 0x80 up do not survive a Windows command line");
+    NOT_UNDER_WINE("bytes from 0x80 up do not survive a Windows command line");
     Args args;
     for (int b = 1; b <= 255; ++b) {
         const char c = static_cast<char>(b);
@@ -149,7 +154,7 @@ TEST(Arguments, EveryByteValue)
 
 TEST(Arguments, HugeNumbers)
 {
-    NATIVE_ONLY("a Windows command line holds at most 32,767 characters");
+    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     const std::string digits(131000, '9');
     const std::string zeros = std::string(131000, '0');
     expect_clean(run::start(Args{digits, "-" + digits, zeros, zeros.substr(0, 130990) + "65535"}),
@@ -161,7 +166,7 @@ class Count : public testing::TestWithParam<int> {};
 
 TEST_P(Count, EveryArgumentIsConverted)
 {
-    NATIVE_ONLY("a Windows command line holds at most 32,767 characters");
+    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     Args args;
     for (int i = 0; i < GetParam(); ++i)
         args.push_back(std::to_string(i % 1031 - 515));
@@ -172,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Count, testing::Values(32766, 32767, 32768,
 
 TEST(Arguments, NearTheSystemLimit)
 {
-    NATIVE_ONLY("a Windows command line holds at most 32,767 characters");
+    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     // Each one-character argument costs its two bytes and a pointer; leave
     // room for the environment.
     std::size_t env = 0;
@@ -190,7 +195,8 @@ TEST(Arguments, NearTheSystemLimit)
 
 TEST(Process, EmptyArgumentVector)
 {
-    NATIVE_ONLY("a Windows process always has its name in argv");
+    if (run::launcher() != run::Launcher::none)
+        GTEST_SKIP() << "under a launcher: the launcher itself would get the empty vector";
     run::Options o;
     o.no_argv = true;
     expect_clean(run::start(o), "");
@@ -207,7 +213,7 @@ TEST(Process, LocaleChangesNothing)
 // Write failures: one message line and status 1, never a silent success.
 TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
 {
-    NATIVE_ONLY("descriptor set-up is POSIX process start-up");
+    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     run::Options o;
     o.out = run::Stdout::closed;
     const auto r = run::start(o);
@@ -216,7 +222,7 @@ TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
 
 TEST(WriteError, ClosedStdout)
 {
-    NATIVE_ONLY("descriptor set-up is POSIX process start-up");
+    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     run::Options o;
     o.args = {"1"};
     o.out = run::Stdout::closed;
@@ -227,7 +233,7 @@ class DiskFull : public testing::TestWithParam<int> {};
 
 TEST_P(DiskFull, IsReported)
 {
-    NATIVE_ONLY("/dev/full is a Linux device");
+    NOT_UNDER_WINE("/dev/full is a Linux device");
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i));
@@ -239,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 100000));
 
 TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 {
-    NATIVE_ONLY("signal dispositions are POSIX process start-up");
+    NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
     run::Options o;
     o.args = {"1", "2"};
     o.out = run::Stdout::gone;
@@ -249,7 +255,7 @@ TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 
 TEST(WriteError, ReaderGoneEndsBySigpipe)
 {
-    NATIVE_ONLY("signal dispositions are POSIX process start-up");
+    NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
     run::Options o;
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i));
@@ -260,6 +266,132 @@ TEST(WriteError, ReaderGoneEndsBySigpipe)
     EXPECT_EQ(r.err, "");
 }
 
+// A non-blocking stdout is waited for, never given up on: every byte arrives.
+TEST(NonBlocking, FullPipeDrainedLate)
+{
+    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
+    run::Options o;
+    o.args = {"42", "-1", "256"};
+    o.out = run::Stdout::nonblocking;
+    o.prefill = true;
+    o.first_read_ms = 400;
+    const auto r = run::start(o);
+    ASSERT_GT(r.prefilled, 0u);
+    expect_clean(r, std::string(r.prefilled, 'z') + "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+    // Waiting is sleeping: a spinning writer would burn the whole delay.
+    EXPECT_LT(r.cpu_ms, 200) << "murvant used the CPU while the pipe was full";
+}
+
+TEST(NonBlocking, SlowReaderGetsEveryByte)
+{
+    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
+    run::Options o;
+    for (int i = 0; i < 100000; ++i)
+        o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
+    o.out = run::Stdout::nonblocking;
+    o.read_chunk = 4096;
+    o.read_pause_us = 100;
+    expect_clean(run::start(o), expected_for(o.args));
+}
+
+// The reader goes away while murvant waits for room in a full pipe.
+class ReaderGoneWhileWaiting : public testing::TestWithParam<bool> {};
+
+TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
+{
+    NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
+    run::Options o;
+    o.args = {"1", "2"};
+    o.out = run::Stdout::nonblocking;
+    o.prefill = true;
+    o.first_read_ms = 300;
+    o.close_unread = true;
+    o.ignore_sigpipe = GetParam();
+    const auto r = run::start(o);
+    if (o.ignore_sigpipe) {
+        expect_write_error(r, EPIPE);
+    } else {
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.signal, SIGPIPE);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "ignored" : "default";
+                         });
+
+// A file system that reports a write's failure only at close: the tests'
+// FUSE mount, MURVANT_FUSE_DIR, whose "eio" fails every flush.
+// MURVANT_REQUIRE_FUSE=1 turns a missing mount from a skip into a failure.
+// Returns the mount's folder, or "" with the reason there is none.
+std::string fuse_dir(std::string &why)
+{
+    const char *dir = std::getenv("MURVANT_FUSE_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        why = "no FUSE file system was mounted for this run";
+        return "";
+    }
+    if (std::ifstream(std::string(dir) + "/good"))
+        return dir;
+    std::ifstream in(std::string(dir) + ".why");
+    why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (why.empty())
+        why = std::string("nothing is mounted at ") + dir;
+    return "";
+}
+
+bool fuse_required()
+{
+    const char *v = std::getenv("MURVANT_REQUIRE_FUSE");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+#define FUSE_DIR(dir)                                                                          \
+    std::string why_##dir;                                                                     \
+    const std::string dir = fuse_dir(why_##dir);                                               \
+    if (dir.empty()) {                                                                         \
+        if (fuse_required())                                                                   \
+            FAIL() << why_##dir;                                                               \
+        GTEST_SKIP() << why_##dir;                                                             \
+    }
+
+class DeferredError : public testing::TestWithParam<int> {};
+
+TEST_P(DeferredError, IsReportedAtClose)
+{
+    NOT_UNDER_WINE("the mount is a Linux file system");
+    FUSE_DIR(dir);
+    run::Options o;
+    for (int i = 0; i < GetParam(); ++i)
+        o.args.push_back(std::to_string(i - 50));
+    o.out = run::Stdout::file;
+    o.path = dir + "/eio";
+    const auto r = run::start(o);
+    if (GetParam() == 0)
+        expect_clean(r, "");
+    else
+        expect_write_error(r, EIO);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(0, 1, 100000));
+
+TEST(DeferredError, SoundFileGetsExactBytes)
+{
+    NOT_UNDER_WINE("the mount is a Linux file system");
+    FUSE_DIR(dir);
+    run::Options o;
+    for (int v = -70000; v <= 70000; v += 97)
+        o.args.push_back(std::to_string(v));
+    o.out = run::Stdout::file;
+    o.path = dir + "/good";
+    expect_clean(run::start(o), "");
+    std::ifstream in(o.path, std::ios::binary);
+    const std::string got{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(got, expected_for(o.args));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -267,5 +399,16 @@ int main(int argc, char **argv)
     // Children choose their own SIGPIPE disposition; the runner never dies of it.
     (void)std::signal(SIGPIPE, SIG_IGN);
     testing::InitGoogleTest(&argc, argv);
+    // Settings may come as MURVANT_NAME=VALUE arguments instead of the
+    // environment, for test runners that pass only one variable.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t eq = arg.find('=');
+        if (arg.rfind("MURVANT_", 0) != 0 || eq == std::string::npos) {
+            std::fprintf(stderr, "murvant_e2e: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+        (void)setenv(arg.substr(0, eq).c_str(), arg.substr(eq + 1).c_str(), 1);
+    }
     return RUN_ALL_TESTS();
 }

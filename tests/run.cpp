@@ -1,5 +1,6 @@
 #include "run.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,9 +53,28 @@ struct Pipe {
 
 } // namespace
 
-bool launched()
+Launcher launcher()
 {
-    return !env_or("MURVANT_LAUNCHER", "").empty();
+    const std::string l = env_or("MURVANT_LAUNCHER", "");
+    if (l.empty())
+        return Launcher::none;
+    const std::string name = l.substr(l.find_last_of('/') + 1);
+    return name.rfind("wine", 0) == 0 ? Launcher::windows : Launcher::emulator;
+}
+
+std::string reason(int code)
+{
+    if (env_or("MURVANT_LIBC", "") != "musl")
+        return std::strerror(code);
+    // musl's texts, where they differ from glibc's or not, for the errors
+    // the tests provoke.
+    switch (code) {
+    case EBADF: return "Bad file descriptor";
+    case ENOSPC: return "No space left on device";
+    case EPIPE: return "Broken pipe";
+    case EIO: return "I/O error";
+    default: throw std::runtime_error("no musl text for errno " + std::to_string(code));
+    }
 }
 
 Result start(const Options &options)
@@ -104,6 +125,28 @@ Result start(const Options &options)
         out.close_end(0);
         posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
         break;
+    case Stdout::nonblocking:
+        // The flag is on the file description, which the child shares.
+        if (fcntl(out.fd[1], F_SETFL, fcntl(out.fd[1], F_GETFL) | O_NONBLOCK) != 0)
+            fail("fcntl");
+        posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+        break;
+    case Stdout::file:
+        out.close_end(0);
+        posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(), O_WRONLY | O_TRUNC, 0);
+        break;
+    }
+
+    Result result;
+    if (options.prefill) {
+        const std::string filler(4096, 'z');
+        for (;;) {
+            const ssize_t n = write(out.fd[1], filler.data(), filler.size());
+            if (n <= 0)
+                break; // EAGAIN: the pipe is full
+            result.prefilled += static_cast<std::size_t>(n);
+        }
+        result.out.reserve(result.prefilled);
     }
 
     // The test process ignores SIGPIPE; each child gets the disposition
@@ -130,38 +173,60 @@ Result start(const Options &options)
     out.close_end(1);
     err.close_end(1);
 
-    Result result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    struct pollfd fds[2] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}};
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::seconds(timeout_s);
+    // stdout is left unread until first_read; poll skips a negative fd.
+    const auto first_read = clock::now() + std::chrono::milliseconds(options.first_read_ms);
+    int out_fd = out.fd[0];
+    struct pollfd fds[2] = {{-1, POLLIN, 0}, {err.fd[0], POLLIN, 0}};
     std::string *sink[2] = {&result.out, &result.err};
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+    const std::size_t chunk[2] = {std::min<std::size_t>(static_cast<std::size_t>(options.read_chunk), 65536), 65536};
+    while (out_fd >= 0 || fds[1].fd >= 0) {
+        const auto now = clock::now();
+        if (now >= first_read && fds[0].fd < 0 && out_fd >= 0) {
+            if (options.close_unread) {
+                out.close_end(0);
+                out_fd = -1;
+                continue;
+            }
+            fds[0].fd = out_fd;
+        }
+        auto until = deadline;
+        if (fds[0].fd < 0 && out_fd >= 0)
+            until = std::min(until, first_read);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        if (now >= deadline) {
             result.timed_out = true;
             kill(pid, SIGKILL);
             break;
         }
-        const int ready = poll(fds, 2, static_cast<int>(left.count()));
+        const int ready = poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 1)));
         if (ready < 0 && errno != EINTR)
             fail("poll");
         for (int i = 0; i < 2 && ready > 0; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
             char buf[65536];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            const ssize_t n = read(fds[i].fd, buf, chunk[i]);
             if (n > 0) {
                 sink[i]->append(buf, static_cast<std::size_t>(n));
+                if (i == 0 && options.read_pause_us > 0)
+                    usleep(static_cast<useconds_t>(options.read_pause_us));
             } else if (n == 0 || errno != EINTR) {
                 fds[i].fd = -1;
+                if (i == 0)
+                    out_fd = -1;
             }
         }
     }
 
     int ws = 0;
-    while (waitpid(pid, &ws, 0) < 0)
+    struct rusage ru = {};
+    while (wait4(pid, &ws, 0, &ru) < 0)
         if (errno != EINTR)
-            fail("waitpid");
+            fail("wait4");
+    result.cpu_ms = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000L +
+                    (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000L;
     if (WIFEXITED(ws))
         result.status = WEXITSTATUS(ws);
     else if (WIFSIGNALED(ws))

@@ -1,8 +1,10 @@
 // Starts the murvant binary as a real process and collects what it does.
 //
 // MURVANT_BIN names the binary. MURVANT_LAUNCHER, when set, is a program
-// that runs it (wine, for the Windows build); MURVANT_TIMEOUT caps each
-// run in seconds. stdin is a pipe that stays open and is never written.
+// that runs it: wine for a Windows build, or a user-mode emulator such as
+// qemu for another Linux architecture. MURVANT_TIMEOUT caps each run in
+// seconds. MURVANT_LIBC=musl says the binary's error texts are musl's.
+// stdin is a pipe that stays open and is never written.
 #ifndef MURVANT_RUN_HPP
 #define MURVANT_RUN_HPP
 
@@ -12,10 +14,12 @@
 namespace run {
 
 enum class Stdout {
-    pipe,    // read by the test
-    closed,  // no descriptor 1 at all
-    full,    // /dev/full: every write fails with ENOSPC
-    gone,    // a pipe whose reader has already gone away
+    pipe,        // read by the test
+    closed,      // no descriptor 1 at all
+    full,        // /dev/full: every write fails with ENOSPC
+    gone,        // a pipe whose reader has already gone away
+    nonblocking, // a pipe read by the test, its file description O_NONBLOCK
+    file,        // Options::path, opened for writing and truncated
 };
 
 struct Options {
@@ -24,14 +28,22 @@ struct Options {
     Stdout out = Stdout::pipe;
     bool ignore_sigpipe = false; // start with SIGPIPE ignored
     std::vector<std::string> env_extra;
+    std::string path;            // for Stdout::file
+    bool prefill = false;        // fill the pipe before the start (Stdout::nonblocking)
+    int first_read_ms = 0;       // wait this long before reading stdout at all
+    bool close_unread = false;   // then close it instead, as a reader that goes away
+    int read_chunk = 65536;      // read at most this much at a time
+    int read_pause_us = 0;       // and pause this long after each read
 };
 
 struct Result {
-    std::string out;
+    std::string out; // with Options::prefill, the filler bytes come first
     std::string err;
     int status = -1; // exit status, or -1 if ended by a signal
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
+    std::size_t prefilled = 0; // filler bytes at the start of out
+    long cpu_ms = 0;           // user and system time the process used
 };
 
 Result start(const Options &options);
@@ -43,9 +55,16 @@ inline Result start(const std::vector<std::string> &args)
     return start(options);
 }
 
-// True when the binary runs under a launcher, so process-level cases
-// (descriptors, signals, huge argument vectors) cannot be tested.
-bool launched();
+enum class Launcher {
+    none,     // the binary runs directly
+    windows,  // wine: a Windows process behind a Windows command line
+    emulator, // a POSIX user-mode emulator: the same process model
+};
+
+Launcher launcher();
+
+// The text that the binary's own C library gives for an errno value.
+std::string reason(int code);
 
 } // namespace run
 
