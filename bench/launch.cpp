@@ -7,6 +7,9 @@
 //                                     run A and B in turns with the file's arguments,
 //                                     stdout a pipe that is read and dropped; print
 //                                     the median of time(A)/time(B) and both medians
+//   launch batch RUNS COUNT FILE A... -- B...
+//                                     the same, each time a batch of COUNT runs
+//   launch faults FILE CMD...         the fewest minor page faults of 5 runs
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -84,7 +88,9 @@ std::vector<char *> argv_of(std::vector<std::string> &cmd, std::vector<std::stri
     return v;
 }
 
-double run_once(std::vector<char *> &argv)
+// Runs argv once with stdout a pipe that is read and dropped; returns the
+// wall time in seconds, and the minor page faults in *faults if given.
+double run_once(std::vector<char *> &argv, long *faults = nullptr)
 {
     int fd[2];
     if (pipe(fd) != 0)
@@ -105,8 +111,11 @@ double run_once(std::vector<char *> &argv)
     }
     close(fd[0]);
     int ws = 0;
-    waitpid(pid, &ws, 0);
+    struct rusage ru = {};
+    wait4(pid, &ws, 0, &ru);
     const auto t1 = std::chrono::steady_clock::now();
+    if (faults != nullptr)
+        *faults = ru.ru_minflt;
     if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
         die(std::string(argv[0]) + " failed");
     return std::chrono::duration<double>(t1 - t0).count();
@@ -133,18 +142,26 @@ int main(int argc, char *argv[])
         execvp(v[0], v.data());
         die(std::string("cannot exec ") + v[0]);
     }
-    if (mode == "time" && argc >= 7) {
+    if ((mode == "time" && argc >= 7) || (mode == "batch" && argc >= 8)) {
+        const bool batch = mode == "batch";
         const long runs = std::strtol(argv[2], nullptr, 10);
-        auto args = read_args(argv[3]);
+        const long count = batch ? std::strtol(argv[3], nullptr, 10) : 1;
+        int i = batch ? 4 : 3;
+        auto args = read_args(argv[i++]);
         std::vector<std::string> a;
         std::vector<std::string> b;
-        int i = 4;
         for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
             a.emplace_back(argv[i]);
         for (++i; i < argc; ++i)
             b.emplace_back(argv[i]);
         auto va = argv_of(a, args);
         auto vb = argv_of(b, args);
+        auto run_batch = [count](std::vector<char *> &v) {
+            double t = 0;
+            for (long k = 0; k < count; ++k)
+                t += run_once(v);
+            return t;
+        };
         std::vector<double> ta;
         std::vector<double> tb;
         std::vector<double> ratio;
@@ -153,9 +170,9 @@ int main(int argc, char *argv[])
         for (long r = 0; r < runs; ++r) {
             // Alternate the order so neither side always runs second.
             const bool a_first = r % 2 == 0;
-            const double x = a_first ? run_once(va) : 0;
-            const double y = run_once(vb);
-            const double xa = a_first ? x : run_once(va);
+            const double x = a_first ? run_batch(va) : 0;
+            const double y = run_batch(vb);
+            const double xa = a_first ? x : run_batch(va);
             ta.push_back(xa);
             tb.push_back(y);
             ratio.push_back(xa / y);
@@ -163,5 +180,20 @@ int main(int argc, char *argv[])
         std::printf("%.4f %.6f %.6f\n", median(ratio), median(ta), median(tb));
         return 0;
     }
-    die("usage: launch gen KIND SEED COUNT FILE | exec FILE CMD... | time RUNS FILE A... -- B...");
+    if (mode == "faults" && argc >= 4) {
+        std::vector<std::string> cmd(argv + 3, argv + argc);
+        auto args = read_args(argv[2]);
+        auto v = argv_of(cmd, args);
+        long fewest = -1;
+        for (int r = 0; r < 5; ++r) {
+            long f = 0;
+            run_once(v, &f);
+            if (fewest < 0 || f < fewest)
+                fewest = f;
+        }
+        std::printf("%ld\n", fewest);
+        return 0;
+    }
+    die("usage: launch gen KIND SEED COUNT FILE | exec FILE CMD... | time RUNS FILE A... -- B..."
+        " | batch RUNS COUNT FILE A... -- B... | faults FILE CMD...");
 }

@@ -1,23 +1,38 @@
-# Debian and tarball packages: cpack -G DEB, cpack -G TGZ.
+# Debian and tarball packages: cpack -G DEB (from the release build, dynamic
+# against glibc) and cpack -G TGZ (from the static build, runs on any
+# x86_64 Linux). With SOURCE_DATE_EPOCH set, both are reproducible.
 set(CPACK_PACKAGE_NAME murvant)
 set(CPACK_PACKAGE_VENDOR "murvant developers")
 set(CPACK_PACKAGE_CONTACT "murvant developers <murvant@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "murvant reads each argument as a decimal integer and \
-writes it as a pair of byte literals: 0x00 or 0xFF for the sign, then the low byte \
-in at least two uppercase hex digits, each followed by a comma. The output is a \
-byte list ready for a data table in C or assembly source. murvant is free \
-software under the MIT license.")
+set(CPACK_PACKAGE_DESCRIPTION "murvant reads each argument as a decimal integer and writes it to
+standard output as a pair of byte literals: 0x00 or 0xFF for the sign,
+then the low byte in at least two uppercase hexadecimal digits, each
+followed by a comma. A run of arguments becomes one comma-terminated
+list, ready to paste into a data table in C or assembly source, or to
+generate one in a build.
+
+It takes no options and reads nothing but its arguments. Every write is
+checked: a failure prints one line on standard error and gives status 1.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# Debian wants man pages gzipped; a plain install keeps murvant.1 as is.
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/gzip-man.cmake")
+# The Debian package's own files, put in place by debian-tree.cmake.
+set(CPACK_MURVANT_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
+set(CPACK_MURVANT_STRIP "${CMAKE_STRIP}")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake")
+
+# The changelog's newest entry must be this version.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog top LIMIT_COUNT 1)
+if(NOT top MATCHES "^murvant \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog starts with '${top}', not version ${PROJECT_VERSION}")
+endif()
 
 include(CPack)

@@ -361,7 +361,8 @@ class DeferredError : public testing::TestWithParam<int> {};
 
 TEST_P(DeferredError, IsReportedAtClose)
 {
-    NOT_UNDER_WINE("the mount is a Linux file system");
+    if (GetParam() > 0)
+        NOT_UNDER_WINE("wine does not pass on an error that a file system reports at close");
     FUSE_DIR(dir);
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
@@ -379,7 +380,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(0, 1, 100000));
 
 TEST(DeferredError, SoundFileGetsExactBytes)
 {
-    NOT_UNDER_WINE("the mount is a Linux file system");
     FUSE_DIR(dir);
     run::Options o;
     for (int v = -70000; v <= 70000; v += 97)
