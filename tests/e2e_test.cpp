@@ -325,21 +325,22 @@ INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false,
 // A file system that reports a write's failure only at close: the tests'
 // FUSE mount, MURVANT_FUSE_DIR, whose "eio" fails every flush.
 // MURVANT_REQUIRE_FUSE=1 turns a missing mount from a skip into a failure.
-// Returns the mount's folder, or "" with the reason there is none.
-std::string fuse_dir(std::string &why)
+// Finds the mount's folder, or says why there is none.
+bool fuse_dir(std::string &dir, std::string &why)
 {
-    const char *dir = std::getenv("MURVANT_FUSE_DIR");
-    if (dir == nullptr || *dir == '\0') {
+    const char *env = std::getenv("MURVANT_FUSE_DIR");
+    if (env == nullptr || *env == '\0') {
         why = "no FUSE file system was mounted for this run";
-        return "";
+        return false;
     }
-    if (std::ifstream(std::string(dir) + "/good"))
-        return dir;
-    std::ifstream in(std::string(dir) + ".why");
+    dir = env;
+    if (std::ifstream(dir + "/good"))
+        return true;
+    std::ifstream in(dir + ".why");
     why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (why.empty())
-        why = std::string("nothing is mounted at ") + dir;
-    return "";
+        why = "nothing is mounted at " + dir;
+    return false;
 }
 
 bool fuse_required()
@@ -348,14 +349,16 @@ bool fuse_required()
     return v != nullptr && std::strcmp(v, "1") == 0;
 }
 
-#define FUSE_DIR(dir)                                                                          \
-    std::string why_##dir;                                                                     \
-    const std::string dir = fuse_dir(why_##dir);                                               \
-    if (dir.empty()) {                                                                         \
-        if (fuse_required())                                                                   \
-            FAIL() << why_##dir;                                                               \
-        GTEST_SKIP() << why_##dir;                                                             \
-    }
+// Sets dir to the mount's folder, or skips (fails, where FUSE is required).
+#define SKIP_WITHOUT_FUSE(dir)                                                                 \
+    do {                                                                                       \
+        std::string why_;                                                                      \
+        if (!fuse_dir((dir), why_)) {                                                          \
+            if (fuse_required())                                                               \
+                FAIL() << why_;                                                                \
+            GTEST_SKIP() << why_;                                                              \
+        }                                                                                      \
+    } while (0)
 
 class DeferredError : public testing::TestWithParam<int> {};
 
@@ -363,7 +366,8 @@ TEST_P(DeferredError, IsReportedAtClose)
 {
     if (GetParam() > 0)
         NOT_UNDER_WINE("wine does not pass on an error that a file system reports at close");
-    FUSE_DIR(dir);
+    std::string dir;
+    SKIP_WITHOUT_FUSE(dir);
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i - 50));
@@ -380,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(0, 1, 100000));
 
 TEST(DeferredError, SoundFileGetsExactBytes)
 {
-    FUSE_DIR(dir);
+    std::string dir;
+    SKIP_WITHOUT_FUSE(dir);
     run::Options o;
     for (int v = -70000; v <= 70000; v += 97)
         o.args.push_back(std::to_string(v));
@@ -405,7 +410,7 @@ int main(int argc, char **argv)
         const std::string arg = argv[i];
         const std::size_t eq = arg.find('=');
         if (arg.rfind("MURVANT_", 0) != 0 || eq == std::string::npos) {
-            std::fprintf(stderr, "murvant_e2e: unknown argument %s\n", argv[i]);
+            (void)std::fprintf(stderr, "murvant_e2e: unknown argument %s\n", argv[i]);
             return 2;
         }
         (void)setenv(arg.substr(0, eq).c_str(), arg.substr(eq + 1).c_str(), 1);

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace run {
@@ -82,12 +83,12 @@ Result start(const Options &options)
     const std::string bin = env_or("MURVANT_BIN", "");
     if (bin.empty())
         throw std::runtime_error("MURVANT_BIN is not set");
-    const std::string launcher = env_or("MURVANT_LAUNCHER", "");
+    const std::string launcher_path = env_or("MURVANT_LAUNCHER", "");
     const long timeout_s = std::strtol(env_or("MURVANT_TIMEOUT", "60").c_str(), nullptr, 10);
 
     std::vector<std::string> words;
-    if (!launcher.empty())
-        words.push_back(launcher);
+    if (!launcher_path.empty())
+        words.push_back(launcher_path);
     words.push_back(bin);
     words.insert(words.end(), options.args.begin(), options.args.end());
     std::vector<char *> argv;
@@ -160,7 +161,7 @@ Result start(const Options &options)
     posix_spawnattr_setsigdefault(&attr, &def);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
-    const char *path = launcher.empty() ? bin.c_str() : launcher.c_str();
+    const char *path = launcher_path.empty() ? bin.c_str() : launcher_path.c_str();
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, path, &fa, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
@@ -211,7 +212,7 @@ Result start(const Options &options)
             if (n > 0) {
                 sink[i]->append(buf, static_cast<std::size_t>(n));
                 if (i == 0 && options.read_pause_us > 0)
-                    usleep(static_cast<useconds_t>(options.read_pause_us));
+                    std::this_thread::sleep_for(std::chrono::microseconds(options.read_pause_us));
             } else if (n == 0 || errno != EINTR) {
                 fds[i].fd = -1;
                 if (i == 0)
