@@ -67,8 +67,8 @@ std::string reason(int code)
 {
     if (env_or("MURVANT_LIBC", "") != "musl")
         return std::strerror(code);
-    // musl's texts, where they differ from glibc's or not, for the errors
-    // the tests provoke.
+    // musl's own texts for the errors the tests provoke; EIO's is not
+    // glibc's.
     switch (code) {
     case EBADF: return "Bad file descriptor";
     case ENOSPC: return "No space left on device";
