@@ -4,8 +4,9 @@
 //   eio    takes every write, then fails the flush at close with EIO,
 //          as NFS, quotas and many FUSE file systems report errors
 //
-// Usage: murvant_fusefs MOUNTPOINT [fuse options]. Without -f it mounts,
-// then goes to the background; unmount it with fusermount3 -u.
+// Usage: murvant_fusefs MOUNTPOINT -s [fuse options]. -s keeps it single-
+// threaded, as its state assumes. Without -f it mounts, then goes to the
+// background; unmount it with fusermount3 -u.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-std::string good; // the contents of /good; the loop is single-threaded
+std::string good; // the contents of /good; run with -s, one thread
 
 bool is(const char *path, const char *name)
 {
