@@ -55,6 +55,14 @@ void expect_write_error(const run::Result &r, int code)
     EXPECT_EQ(r.status, 1);
 }
 
+// Ended by SIGPIPE, as any tool writing to a pipe whose reader has gone.
+void expect_sigpipe(const run::Result &r)
+{
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
 struct Case {
     const char *name;
     Args args;
@@ -260,10 +268,7 @@ TEST(WriteError, ReaderGoneEndsBySigpipe)
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i));
     o.out = run::Stdout::gone;
-    const auto r = run::start(o);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.signal, SIGPIPE);
-    EXPECT_EQ(r.err, "");
+    expect_sigpipe(run::start(o));
 }
 
 // A non-blocking stdout is waited for, never given up on: every byte arrives.
@@ -308,13 +313,10 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
     o.close_unread = true;
     o.ignore_sigpipe = GetParam();
     const auto r = run::start(o);
-    if (o.ignore_sigpipe) {
+    if (o.ignore_sigpipe)
         expect_write_error(r, EPIPE);
-    } else {
-        ASSERT_FALSE(r.timed_out);
-        EXPECT_EQ(r.signal, SIGPIPE);
-        EXPECT_EQ(r.err, "");
-    }
+    else
+        expect_sigpipe(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false, true),
