@@ -10,6 +10,9 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+#ifdef _MSC_VER
+#include <intrin.h>
+#endif
 
 namespace murvant {
 
@@ -69,6 +72,29 @@ inline int32_t convert(const char *s)
     return static_cast<int32_t>((static_cast<int64_t>(m) ^ flip) - flip);
 }
 
+// The number of bits up to and including the highest set bit of x, which
+// must not be 0. cl.exe has no GCC builtins, so MSVC compilers (clang-cl
+// too) take the intrinsic.
+inline size_t bit_width(uint32_t x)
+{
+#ifdef _MSC_VER
+    unsigned long top = 0;
+    (void)_BitScanReverse(&top, x);
+    return size_t{top} + 1;
+#else
+    return static_cast<size_t>(32 - __builtin_clz(x));
+#endif
+}
+
+// The bytes of x in the opposite order. GCC and Clang compile this to one
+// bswap instruction.
+constexpr uint64_t byte_swap(uint64_t x)
+{
+    x = ((x & 0x00FF00FF00FF00FFu) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFu);
+    x = ((x & 0x0000FFFF0000FFFFu) << 16) | ((x >> 16) & 0x0000FFFF0000FFFFu);
+    return (x << 32) | (x >> 32);
+}
+
 // Stores x at p lowest byte first, whatever the machine's byte order.
 // Compilers merge the eight stores into one on a little-endian machine.
 inline void store_le64(char *p, uint64_t x)
@@ -100,8 +126,7 @@ inline size_t format_pair(int32_t value, char *out)
     }
 
     // Two digits at least: 0xFF gives the count a floor of eight bits.
-    const auto bits = static_cast<size_t>(32 - __builtin_clz(n | 0xFFu));
-    const size_t digits = (bits + 3) / 4;
+    const size_t digits = (bit_width(n | 0xFFu) + 3) / 4;
 
     // All eight hex digits at once: one nibble to a byte, lowest first, then
     // '0' + d, plus 7 more where d > 9 to reach 'A'.
@@ -113,7 +138,7 @@ inline size_t format_pair(int32_t value, char *out)
     x += 0x3030303030303030u + letters * 7;
     // Highest digit first, without the leading zeros beyond `digits`:
     // after the swap the first digit is the lowest byte.
-    x = __builtin_bswap64(x) >> (8 * (8 - digits));
+    x = byte_swap(x) >> (8 * (8 - digits));
     store_le64(out + 7, x);
     out[7 + digits] = ',';
     return 8 + digits;

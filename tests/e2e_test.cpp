@@ -399,6 +399,31 @@ TEST(DeferredError, SoundFileGetsExactBytes)
     EXPECT_EQ(got, expected_for(o.args));
 }
 
+// A file whose every write fails with EAGAIN, blocking or not: poll()
+// calls a file always writable, so waiting would spin for ever. It is a
+// failed write like any other, reported at once.
+class Eagain : public testing::TestWithParam<bool> {};
+
+TEST_P(Eagain, IsAWriteError)
+{
+    std::string dir;
+    SKIP_WITHOUT_FUSE(dir);
+    run::Options o;
+    o.args = {"1", "2"};
+    o.out = run::Stdout::file;
+    o.path = dir + "/eagain";
+    o.open_nonblocking = GetParam();
+    o.timeout_s = 10; // a writer that spins runs into this
+    const auto r = run::start(o);
+    expect_write_error(r, EAGAIN);
+    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "nonblocking" : "blocking";
+                         });
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -3,6 +3,8 @@
 //   good   keeps what is written and reads it back
 //   eio    takes every write, then fails the flush at close with EIO,
 //          as NFS, quotas and many FUSE file systems report errors
+//   eagain fails every write with EAGAIN, as some network file systems
+//          do, whether the file was opened non-blocking or not
 //
 // Usage: murvant_fusefs MOUNTPOINT -s [fuse options]. -s keeps it single-
 // threaded, as its state assumes. Without -f it mounts, then goes to the
@@ -25,6 +27,11 @@ bool is(const char *path, const char *name)
     return path[0] == '/' && std::strcmp(path + 1, name) == 0;
 }
 
+bool known(const char *path)
+{
+    return is(path, "good") || is(path, "eio") || is(path, "eagain");
+}
+
 int fs_getattr(const char *path, struct stat *st, fuse_file_info * /*fi*/)
 {
     *st = {};
@@ -33,7 +40,7 @@ int fs_getattr(const char *path, struct stat *st, fuse_file_info * /*fi*/)
         st->st_nlink = 2;
         return 0;
     }
-    if (!is(path, "good") && !is(path, "eio"))
+    if (!known(path))
         return -ENOENT;
     st->st_mode = S_IFREG | 0644;
     st->st_nlink = 1;
@@ -46,14 +53,14 @@ int fs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t /*off*/,
 {
     if (std::strcmp(path, "/") != 0)
         return -ENOENT;
-    for (const char *name : {".", "..", "good", "eio"})
+    for (const char *name : {".", "..", "good", "eio", "eagain"})
         fill(buf, name, nullptr, 0, static_cast<fuse_fill_dir_flags>(0));
     return 0;
 }
 
 int fs_open(const char *path, fuse_file_info *fi)
 {
-    if (!is(path, "good") && !is(path, "eio"))
+    if (!known(path))
         return -ENOENT;
     fi->direct_io = 1; // every write reaches us, none sits in the page cache
     return 0;
@@ -75,6 +82,8 @@ int fs_write(const char *path, const char *data, std::size_t size, off_t off,
             good.resize(at + size);
         good.replace(at, size, data, size);
     }
+    if (is(path, "eagain"))
+        return -EAGAIN;
     return static_cast<int>(size);
 }
 

@@ -74,6 +74,7 @@ std::string reason(int code)
     case ENOSPC: return "No space left on device";
     case EPIPE: return "Broken pipe";
     case EIO: return "I/O error";
+    case EAGAIN: return "Resource temporarily unavailable";
     default: throw std::runtime_error("no musl text for errno " + std::to_string(code));
     }
 }
@@ -84,7 +85,9 @@ Result start(const Options &options)
     if (bin.empty())
         throw std::runtime_error("MURVANT_BIN is not set");
     const std::string launcher_path = env_or("MURVANT_LAUNCHER", "");
-    const long timeout_s = std::strtol(env_or("MURVANT_TIMEOUT", "60").c_str(), nullptr, 10);
+    const long timeout_s = options.timeout_s > 0
+                               ? options.timeout_s
+                               : std::strtol(env_or("MURVANT_TIMEOUT", "60").c_str(), nullptr, 10);
 
     std::vector<std::string> words;
     if (!launcher_path.empty())
@@ -134,7 +137,8 @@ Result start(const Options &options)
         break;
     case Stdout::file:
         out.close_end(0);
-        posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(), O_WRONLY | O_TRUNC, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(),
+                                         O_WRONLY | O_TRUNC | (options.open_nonblocking ? O_NONBLOCK : 0), 0);
         break;
     }
 

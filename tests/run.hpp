@@ -29,6 +29,8 @@ struct Options {
     bool ignore_sigpipe = false; // start with SIGPIPE ignored
     std::vector<std::string> env_extra;
     std::string path;            // for Stdout::file
+    bool open_nonblocking = false; // open Stdout::file with O_NONBLOCK
+    int timeout_s = 0;           // cap on the run; 0 takes MURVANT_TIMEOUT
     bool prefill = false;        // fill the pipe before the start (Stdout::nonblocking)
     int first_read_ms = 0;       // wait this long before reading stdout at all
     bool close_unread = false;   // then close it instead, as a reader that goes away

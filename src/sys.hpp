@@ -1,0 +1,27 @@
+// What differs between POSIX and Windows: setting the standard streams up,
+// writing to them, and closing standard output. sys_posix.cpp and
+// sys_windows.cpp each define all of it; the build picks one.
+#ifndef MURVANT_SYS_HPP
+#define MURVANT_SYS_HPP
+
+#include <stddef.h>
+
+namespace sys {
+
+// Makes descriptors 1 and 2 take bytes exactly as they are written.
+void init();
+
+// Writes all n bytes to fd, retrying short and interrupted writes.
+// On failure returns false with errno set.
+bool write_all(int fd, const char *p, size_t n);
+
+// Closes standard output and reports what the close reports: some file
+// systems (NFS, FUSE, quotas) tell of a failed write only then.
+bool close_stdout();
+
+// The C library's text for errno value code.
+const char *reason(int code);
+
+} // namespace sys
+
+#endif

@@ -1,0 +1,77 @@
+// The POSIX side of sys.hpp.
+#include "sys.hpp"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether poll() can tell when fd takes more bytes: only where another
+// program has made the shared file description non-blocking, and only on
+// a pipe, a socket or a terminal. poll() calls a regular file always
+// writable, and a blocking descriptor that says EAGAIN will say it again.
+// Keeps errno.
+bool can_wait(int fd)
+{
+    const int saved = errno;
+    struct stat st = {};
+    const int flags = fcntl(fd, F_GETFL);
+    const bool ok = flags >= 0 && (flags & O_NONBLOCK) != 0 && fstat(fd, &st) == 0 &&
+                    (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || isatty(fd) == 1);
+    errno = saved;
+    return ok;
+}
+
+// Sleeps until fd can take more bytes. The flags are not ours to change.
+bool wait_writable(int fd)
+{
+    struct pollfd p = {fd, POLLOUT, 0};
+    while (poll(&p, 1, -1) < 0)
+        if (errno != EINTR)
+            return false;
+    // Readiness, an error or a hang-up: the next write tells which.
+    return true;
+}
+
+} // namespace
+
+namespace sys {
+
+void init() {}
+
+bool write_all(int fd, const char *p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = write(fd, p, n);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && can_wait(fd) && wait_writable(fd))
+                continue;
+            return false;
+        }
+        if (r == 0) { // no progress and no reason given: call the disk full
+            errno = ENOSPC;
+            return false;
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool close_stdout()
+{
+    return close(1) == 0;
+}
+
+const char *reason(int code)
+{
+    return strerror(code);
+}
+
+} // namespace sys
