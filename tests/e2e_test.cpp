@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -324,6 +325,38 @@ INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false,
                              return p.param ? "ignored" : "default";
                          });
 
+// Older Windows consoles fail a single write of a few tens of KiB, so no
+// write may be larger than 16 KiB. wine's file trace shows every
+// NtWriteFile call of the process and of wine's own, with its length.
+TEST(Windows, NoWriteLargerThan16KiB)
+{
+    if (run::launcher() != run::Launcher::windows)
+        GTEST_SKIP() << "only Windows builds split their writes, and only wine traces them";
+    run::Options o;
+    for (int i = 0; i < 6000; ++i) // 67,114 bytes: more than one 64 KiB block
+        o.args.push_back(std::to_string(i % 600 - 300));
+    o.env_extra = {"WINEDEBUG=trace+file"};
+    const auto r = run::start(o);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, expected_for(o.args));
+    EXPECT_EQ(r.status, 0);
+    // trace:file:NtWriteFile (handle,event,apc,apc_user,iosb,buffer,length,offset,key)
+    const std::string mark = "trace:file:NtWriteFile (";
+    std::size_t full = 0;
+    std::size_t largest = 0;
+    for (std::size_t at = r.err.find(mark); at != std::string::npos; at = r.err.find(mark, at + 1)) {
+        std::size_t field = at + mark.size();
+        for (int comma = 0; comma < 6; ++comma)
+            field = r.err.find(',', field) + 1;
+        const std::size_t length = std::strtoul(r.err.c_str() + field, nullptr, 16);
+        largest = std::max(largest, length);
+        full += static_cast<std::size_t>(length == 16384);
+    }
+    EXPECT_LE(largest, 16384u);
+    // The pairs go out as 16 KiB writes and a last, shorter one.
+    EXPECT_GE(full, r.out.size() / 16384);
+}
+
 // A file system that reports a write's failure only at close: the tests'
 // FUSE mount, MURVANT_FUSE_DIR, whose "eio" fails every flush.
 // MURVANT_REQUIRE_FUSE=1 turns a missing mount from a skip into a failure.
@@ -406,6 +439,8 @@ class Eagain : public testing::TestWithParam<bool> {};
 
 TEST_P(Eagain, IsAWriteError)
 {
+    NOT_UNDER_WINE("wine retries a write that fails with EAGAIN itself, for ever, so the "
+                   "program never sees the error");
     std::string dir;
     SKIP_WITHOUT_FUSE(dir);
     run::Options o;

@@ -105,8 +105,16 @@ Result start(const Options &options)
     envp.reserve(env_words.size());
     for (auto &e : env_words)
         envp.push_back(e.data());
+    // env_extra overrides: the runner's own value of the same name is left out.
+    const auto overridden = [&options](const char *e) {
+        return std::any_of(options.env_extra.begin(), options.env_extra.end(), [e](const std::string &x) {
+            const std::size_t n = x.find('=') + 1;
+            return std::strncmp(e, x.c_str(), n) == 0;
+        });
+    };
     for (char **e = environ; *e != nullptr; ++e)
-        envp.push_back(*e);
+        if (!overridden(*e))
+            envp.push_back(*e);
     envp.push_back(nullptr);
 
     Pipe in, out, err;

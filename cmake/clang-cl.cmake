@@ -1,0 +1,54 @@
+# Shared part of the clang-cl toolchain files: the MSVC-mode build made on
+# a Linux host with Debian's clang-cl (clang-tools-14) and lld-link
+# (lld-14), against wine's MSVC-style C runtime headers and import
+# libraries (libwine-dev, and libwine-dev:i386 for x86). murvant_target
+# is the clang target triple, murvant_wine_lib wine's library folder.
+#
+# What is particular to wine's libraries is set here, not in the project:
+#  - no /GS: they lack __security_cookie and __security_check_cookie;
+#  - they carry no SafeSEH marks, so x86 links with /safeseh:no;
+#  - lld-link finds libraries as NAME.lib, so msvcrt.lib and kernel32.lib
+#    are links to wine's import libraries, in a folder of the build;
+#  - /NODEFAULTLIB: the static runtime that /MT names (libcmt.lib) is
+#    Microsoft's; here the program imports msvcrt.dll, which every Windows
+#    has, and whose import library also holds mainCRTStartup.
+# On clang-cl's command line a path that starts with / reads as an option,
+# so paths go as values of options or after --.
+set(CMAKE_SYSTEM_NAME Windows)
+
+find_program(CLANG_CL NAMES clang-cl clang-cl-14 REQUIRED)
+find_program(LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
+find_program(LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
+set(CMAKE_C_COMPILER ${CLANG_CL})
+set(CMAKE_CXX_COMPILER ${CLANG_CL})
+set(CMAKE_C_COMPILER_TARGET ${murvant_target})
+set(CMAKE_CXX_COMPILER_TARGET ${murvant_target})
+set(CMAKE_LINKER ${LLD_LINK})
+set(CMAKE_RC_COMPILER ${LLVM_RC})
+
+set(murvant_wine_include /usr/include/wine/wine)
+set(murvant_libs ${CMAKE_BINARY_DIR}/wine-libs)
+file(MAKE_DIRECTORY ${murvant_libs})
+foreach(lib msvcrt kernel32)
+  file(CREATE_LINK ${murvant_wine_lib}/lib${lib}.a ${murvant_libs}/${lib}.lib SYMBOLIC)
+endforeach()
+
+# GCC builtins are rejected as cl.exe rejects them.
+set(murvant_flags "-imsvc ${murvant_wine_include}/msvcrt -imsvc ${murvant_wine_include}/windows /GS-")
+set(CMAKE_C_FLAGS_INIT "${murvant_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${murvant_flags} /FI${CMAKE_CURRENT_LIST_DIR}/msvc-only.h")
+set(CMAKE_RC_FLAGS_INIT "-I ${murvant_wine_include}/windows")
+# The manifest is in the resource file, so the linker makes none.
+# Only the two libraries that wine's import libraries stand in for, on
+# every link, CMake's own checks too.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+  "/NODEFAULTLIB /LIBPATH:${murvant_libs} msvcrt.lib kernel32.lib /MANIFEST:NO ${murvant_link_extra}")
+foreach(lang C CXX)
+  set(CMAKE_${lang}_STANDARD_LIBRARIES "" CACHE STRING "Libraries linked by default")
+endforeach()
+
+set(CMAKE_FIND_ROOT_PATH ${murvant_wine_include})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
