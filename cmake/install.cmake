@@ -1,5 +1,28 @@
 # Install rules and the CMake package: find_package(murvant CONFIG) gives
 # the imported executable murvant::murvant.
+#
+# On Windows the layout is flat, as a ZIP for the console wants it:
+# murvant.exe, LICENSE.txt and the manual as murvant.txt, with CRLF lines.
+if(WIN32)
+  install(TARGETS murvant RUNTIME DESTINATION .)
+  configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  # The manual as plain text, where groff or mandoc can render it.
+  find_program(GROFF_PROGRAM groff)
+  find_program(MANDOC_PROGRAM mandoc)
+  if(GROFF_PROGRAM OR MANDOC_PROGRAM)
+    set(manual ${PROJECT_BINARY_DIR}/murvant.txt)
+    add_custom_command(OUTPUT ${manual}
+      COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF_PROGRAM} -DMANDOC=${MANDOC_PROGRAM}
+        -DPAGE=${MURVANT_MAN_PAGE} -DOUT=${manual} -P ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
+      DEPENDS ${MURVANT_MAN_PAGE} ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
+      COMMENT "Rendering the manual as plain text")
+    add_custom_target(murvant_manual ALL DEPENDS ${manual})
+    install(FILES ${manual} DESTINATION .)
+  endif()
+  return()
+endif()
+
 include(CMakePackageConfigHelpers)
 
 install(TARGETS murvant EXPORT murvantTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,6 +1,7 @@
 # Debian and tarball packages: cpack -G DEB (from the release build, dynamic
 # against glibc) and cpack -G TGZ (from the static build, runs on any
-# x86_64 Linux). With SOURCE_DATE_EPOCH set, both are reproducible.
+# x86_64 Linux); and the Windows ZIPs, cpack -G ZIP from the windows and
+# windows64 builds. With SOURCE_DATE_EPOCH set, all are reproducible.
 set(CPACK_PACKAGE_NAME murvant)
 set(CPACK_PACKAGE_VENDOR "murvant developers")
 set(CPACK_PACKAGE_CONTACT "murvant developers <murvant@users.noreply.invalid>")
@@ -15,9 +16,17 @@ generate one in a build.
 It takes no options and reads nothing but its arguments. Every write is
 checked: a failure prints one line on standard error and gives status 1.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+if(WIN32)
+  # Windows names: win32 for the 32-bit console, win64 for x64.
+  math(EXPR murvant_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win${murvant_bits}")
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
+# Build trees, git, and what a source package run in the checkout leaves.
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/_CPack_Packages/" "-Source\\\\.tar\\\\.gz$")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
