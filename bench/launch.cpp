@@ -6,7 +6,8 @@
 //   launch time RUNS FILE A... -- B...
 //                                     run A and B in turns with the file's arguments,
 //                                     stdout a pipe that is read and dropped; print
-//                                     the median of time(A)/time(B) and both medians
+//                                     the median of time(A)/time(B), both medians,
+//                                     and the lowest and highest ratio
 //   launch batch RUNS COUNT FILE A... -- B...
 //                                     the same, each time a batch of COUNT runs
 //   launch faults FILE CMD...         the fewest minor page faults of 5 runs
@@ -177,7 +178,8 @@ int main(int argc, char *argv[])
             tb.push_back(y);
             ratio.push_back(xa / y);
         }
-        std::printf("%.4f %.6f %.6f\n", median(ratio), median(ta), median(tb));
+        const auto [lo, hi] = std::minmax_element(ratio.begin(), ratio.end());
+        std::printf("%.4f %.6f %.6f %.4f %.4f\n", median(ratio), median(ta), median(tb), *lo, *hi);
         return 0;
     }
     if (mode == "faults" && argc >= 4) {

@@ -46,8 +46,10 @@ int main(int argc, char *argv[])
         if (n >= block) {
             if (!sys::write_all(1, buf, block))
                 return write_error();
+            // The tail is less than one pair; copying a whole pair's room
+            // needs no size check and no library call.
             n -= block;
-            memcpy(buf, buf + block, n);
+            memcpy(buf, buf + block, murvant::pair_max);
         }
     }
     if (!sys::write_all(1, buf, n) || !sys::close_stdout())

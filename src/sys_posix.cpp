@@ -12,16 +12,16 @@ namespace {
 
 // Whether poll() can tell when fd takes more bytes: only where another
 // program has made the shared file description non-blocking, and only on
-// a pipe, a socket or a terminal. poll() calls a regular file always
-// writable, and a blocking descriptor that says EAGAIN will say it again.
-// Keeps errno.
+// a pipe, a socket or a character device such as a terminal. poll() calls
+// a regular file always writable, and a blocking descriptor that says
+// EAGAIN will say it again. Keeps errno.
 bool can_wait(int fd)
 {
     const int saved = errno;
     struct stat st = {};
     const int flags = fcntl(fd, F_GETFL);
     const bool ok = flags >= 0 && (flags & O_NONBLOCK) != 0 && fstat(fd, &st) == 0 &&
-                    (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || isatty(fd) == 1);
+                    (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
     errno = saved;
     return ok;
 }
