@@ -1,7 +1,10 @@
 """Checks a murvant.exe's version resource and manifest.
 
-Usage: check-pe.py EXE VERSION. Exits 0 when both are as built, 1 with the
-differences, 77 (a skip) when Debian's python3-pefile is not installed.
+Usage: check-pe.py EXE VERSION [--guard-cf]. Also checks that the loader may
+place it anywhere (ASLR, 64-bit wide in a PE32+) and that its data is not
+executable; --guard-cf, for MSVC builds, that Control Flow Guard is on.
+Exits 0 when all is as built, 1 with the differences, 77 (a skip) when
+Debian's python3-pefile is not installed.
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -13,8 +16,19 @@ except ImportError:
     sys.exit(77)
 
 exe, version = sys.argv[1], sys.argv[2]
+guard_cf = "--guard-cf" in sys.argv[3:]
 pe = pefile.PE(exe)
 problems = []
+
+flags = pe.OPTIONAL_HEADER.DllCharacteristics
+want_flags = ["IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE", "IMAGE_DLLCHARACTERISTICS_NX_COMPAT"]
+if pe.PE_TYPE == pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS:
+    want_flags.append("IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA")
+if guard_cf:
+    want_flags.append("IMAGE_DLLCHARACTERISTICS_GUARD_CF")
+for name in want_flags:
+    if not flags & pefile.DLL_CHARACTERISTICS[name]:
+        problems.append(f"{name} is not set")
 
 # The fixed part: four 16-bit numbers, the last 0.
 numbers = [int(n) for n in version.split(".")] + [0]
@@ -74,5 +88,5 @@ for p in problems:
     print(f"{exe}: {p}")
 if not problems:
     print(f"{exe}: version {strings['FileVersion']}, {strings['FileDescription']!r}; "
-          "manifest asInvoker, Windows 7 to 11")
+          f"manifest asInvoker, Windows 7 to 11; {', '.join(n[len('IMAGE_DLLCHARACTERISTICS_'):] for n in want_flags)}")
 sys.exit(1 if problems else 0)

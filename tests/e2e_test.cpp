@@ -254,12 +254,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 100000));
 
 TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 {
-    NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
     run::Options o;
     o.args = {"1", "2"};
     o.out = run::Stdout::gone;
     o.ignore_sigpipe = true;
-    expect_write_error(run::start(o), EPIPE);
+    const auto r = run::start(o);
+    if (run::launcher() != run::Launcher::windows) {
+        expect_write_error(r, EPIPE);
+        return;
+    }
+    // Windows has no SIGPIPE; its runtime gives the reason (wine's says
+    // EINVAL), so only the form of the line is fixed.
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "");
+    const std::string prefix = "murvant: write error: ";
+    EXPECT_EQ(r.err.compare(0, prefix.size(), prefix), 0) << r.err;
+    EXPECT_GT(r.err.size(), prefix.size() + 1) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST(WriteError, ReaderGoneEndsBySigpipe)

@@ -1,7 +1,7 @@
 # murvant_wine_tests(EXE WINE RUNNER [FIXTURES name...] [FUSE_DIR dir]):
 # the end-to-end case table, run by the native RUNNER against the Windows
 # program EXE under WINE, with a wine prefix of its own in the build
-# folder; and a check of EXE's version resource and manifest.
+# folder; and a check of EXE's version resource, manifest and hardening.
 function(murvant_wine_tests exe wine runner)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSE_DIR" "FIXTURES")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
@@ -36,7 +36,13 @@ function(murvant_wine_tests exe wine runner)
   # Debian's python3-pefile is for Debian's own python3, which may not be
   # the first on PATH.
   find_program(MURVANT_PYTHON NAMES python3 HINTS /usr/bin)
+  # EXE comes from this tree (a genex) or another one; only a build of this
+  # tree can say which compiler made it.
+  set(guard "")
+  if(MSVC)
+    set(guard --guard-cf)
+  endif()
   add_test(NAME pe.resources COMMAND ${MURVANT_PYTHON}
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py ${exe} ${PROJECT_VERSION})
+    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py ${exe} ${PROJECT_VERSION} ${guard})
   set_tests_properties(pe.resources PROPERTIES LABELS windows SKIP_RETURN_CODE 77)
 endfunction()
