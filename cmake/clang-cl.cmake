@@ -33,14 +33,14 @@ foreach(lib msvcrt kernel32)
   file(CREATE_LINK ${murvant_wine_lib}/lib${lib}.a ${murvant_libs}/${lib}.lib SYMBOLIC)
 endforeach()
 
-# GCC builtins are rejected as cl.exe rejects them.
 set(murvant_flags "-imsvc ${murvant_wine_include}/msvcrt -imsvc ${murvant_wine_include}/windows /GS-")
 set(CMAKE_C_FLAGS_INIT "${murvant_flags}")
+# msvc-only.h rejects GCC builtins, as cl.exe does.
 set(CMAKE_CXX_FLAGS_INIT "${murvant_flags} /FI${CMAKE_CURRENT_LIST_DIR}/msvc-only.h")
 set(CMAKE_RC_FLAGS_INIT "-I ${murvant_wine_include}/windows")
-# The manifest is in the resource file, so the linker makes none.
 # Only the two libraries that wine's import libraries stand in for, on
-# every link, CMake's own checks too.
+# every link, CMake's own checks too. The manifest is in the resource
+# file, so the linker makes none.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
   "/NODEFAULTLIB /LIBPATH:${murvant_libs} msvcrt.lib kernel32.lib /MANIFEST:NO ${murvant_link_extra}")
 foreach(lang C CXX)
