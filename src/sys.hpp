@@ -1,6 +1,6 @@
 // What differs between POSIX and Windows: setting the standard streams up,
 // writing to them, and closing standard output. sys_posix.cpp and
-// sys_windows.cpp each define all of it; the build picks one.
+// sys_windows.cpp each define what differs; the build picks one.
 #ifndef MURVANT_SYS_HPP
 #define MURVANT_SYS_HPP
 
@@ -11,9 +11,14 @@ namespace sys {
 // Makes descriptors 1 and 2 take bytes exactly as they are written.
 void init();
 
-// Writes all n bytes to fd, retrying short and interrupted writes.
-// On failure returns false with errno set.
+// Writes all n bytes to fd, retrying short writes. On failure returns
+// false with errno set. The same on every platform, in sys.cpp.
 bool write_all(int fd, const char *p, size_t n);
+
+// One write of at most n bytes to fd: returns how many were taken, or -1
+// with errno set. Interrupted writes are retried, and so is a full pipe
+// where waiting for it can help.
+long write_some(int fd, const char *p, size_t n);
 
 // Closes standard output and reports what the close reports: some file
 // systems (NFS, FUSE, quotas) tell of a failed write only then.

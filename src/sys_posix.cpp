@@ -43,25 +43,18 @@ namespace sys {
 
 void init() {}
 
-bool write_all(int fd, const char *p, size_t n)
+long write_some(int fd, const char *p, size_t n)
 {
-    while (n > 0) {
+    for (;;) {
         const ssize_t r = write(fd, p, n);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && can_wait(fd) && wait_writable(fd))
-                continue;
-            return false;
-        }
-        if (r == 0) { // no progress and no reason given: call the disk full
-            errno = ENOSPC;
-            return false;
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
+        if (r >= 0)
+            return r;
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && can_wait(fd) && wait_writable(fd))
+            continue;
+        return -1;
     }
-    return true;
 }
 
 bool close_stdout()

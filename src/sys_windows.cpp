@@ -29,24 +29,14 @@ void init()
     (void)_setmode(2, _O_BINARY);
 }
 
-bool write_all(int fd, const char *p, size_t n)
+long write_some(int fd, const char *p, size_t n)
 {
-    while (n > 0) {
-        const unsigned chunk = static_cast<unsigned>(n < write_max ? n : write_max);
+    const unsigned chunk = static_cast<unsigned>(n < write_max ? n : write_max);
+    for (;;) {
         const int r = _write(fd, p, chunk);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (r == 0) { // no progress and no reason given: call the disk full
-            errno = ENOSPC;
-            return false;
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
+        if (r >= 0 || errno != EINTR)
+            return r;
     }
-    return true;
 }
 
 bool close_stdout()
