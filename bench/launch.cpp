@@ -29,7 +29,7 @@ namespace {
 
 [[noreturn]] void die(const std::string &why)
 {
-    std::fprintf(stderr, "launch: %s\n", why.c_str());
+    (void)std::fprintf(stderr, "launch: %s\n", why.c_str());
     std::exit(2);
 }
 
@@ -60,7 +60,7 @@ int gen(const std::string &kind, std::uint64_t seed, long count, const char *fil
         const std::uint64_t r = next();
         long long v = 0;
         if (kind == "onechar") {
-            std::fprintf(f, "%c\n", static_cast<char>('0' + r % 10));
+            (void)std::fprintf(f, "%c\n", static_cast<char>('0' + r % 10));
             continue;
         }
         if (kind == "nonneg") {
@@ -73,14 +73,17 @@ int gen(const std::string &kind, std::uint64_t seed, long count, const char *fil
             default: v = -257 - static_cast<long long>((r >> 8) % 100000); break;
             }
         }
-        std::fprintf(f, "%lld\n", v);
+        (void)std::fprintf(f, "%lld\n", v);
     }
-    return std::fclose(f) == 0 ? 0 : 2;
+    // A failed fprintf leaves the stream's error flag set.
+    const bool failed = std::ferror(f) != 0;
+    return std::fclose(f) == 0 && !failed ? 0 : 2;
 }
 
 std::vector<char *> argv_of(std::vector<std::string> &cmd, std::vector<std::string> &args)
 {
     std::vector<char *> v;
+    v.reserve(cmd.size() + args.size() + 1);
     for (auto &w : cmd)
         v.push_back(w.data());
     for (auto &w : args)

@@ -25,8 +25,15 @@ else()
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 set(CPACK_STRIP_FILES ON)
+# CPack writes these settings out as given, escaping what its config file
+# needs, so a regular expression below is written as CPack is to read it.
+set(CPACK_VERBATIM_VARIABLES ON)
 # Build trees, git, and what a source package run in the checkout leaves.
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/_CPack_Packages/" "-Source\\\\.tar\\\\.gz$")
+# CPack matches against absolute paths, and the checkout may itself sit
+# under a folder named build, so each pattern starts at the source folder.
+string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" murvant_source_re "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${murvant_source_re}/build/" "^${murvant_source_re}/\\.git/"
+  "^${murvant_source_re}/_CPack_Packages/" "-Source\\.tar\\.gz$")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

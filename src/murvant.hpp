@@ -1,7 +1,8 @@
 // murvant: decimal integers to hexadecimal byte pairs.
 //
-// The two pure helpers below are the whole conversion. main() calls them,
-// and so do the unit tests and the fuzzer, without starting a process.
+// Two pure helpers, convert and format_pair, are the whole conversion.
+// main() calls them, and so do the unit tests and the fuzzer, without
+// starting a process. What they are built from is in murvant::detail.
 #ifndef MURVANT_HPP
 #define MURVANT_HPP
 
@@ -18,6 +19,8 @@ namespace murvant {
 
 // The longest pair: "0xFF," "0x", eight hex digits, ",".
 constexpr size_t pair_max = 16;
+
+namespace detail {
 
 // White space as the C locale has it, whatever locale the process is in.
 constexpr bool is_space(unsigned char c)
@@ -39,38 +42,6 @@ constexpr HexPairs make_hex_pairs()
     return t;
 }
 inline constexpr HexPairs hex_pairs = make_hex_pairs();
-
-// Reads decimal text the way strtol does in the C locale (leading white
-// space, one optional sign, digits up to the first non-digit, no digit
-// gives 0), but saturates at the signed 32-bit limits instead of
-// overflowing, at any length.
-inline int32_t convert(const char *s)
-{
-    const char *p = s;
-    while (is_space(static_cast<unsigned char>(*p)))
-        ++p;
-    const bool negative = *p == '-';
-    // Sign and limit without branches: signs in real input follow no
-    // pattern, and a mispredicted branch costs as much as a short argument.
-    p += static_cast<int>(*p == '-') + static_cast<int>(*p == '+');
-    // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
-    const uint64_t limit = 0x7FFFFFFFu + static_cast<uint64_t>(negative);
-    uint64_t m = 0;
-    for (;; ++p) {
-        // Unsigned wrap-around turns every non-digit into d >= 10.
-        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (d >= 10)
-            break;
-        m = m * 10 + d;
-        if (m > limit) {
-            m = limit;
-            break; // later digits cannot bring it back
-        }
-    }
-    // Negated without a branch: all ones where negative, then two's complement.
-    const int64_t flip = -static_cast<int64_t>(negative);
-    return static_cast<int32_t>((static_cast<int64_t>(m) ^ flip) - flip);
-}
 
 // The number of bits up to and including the highest set bit of x, which
 // must not be 0. cl.exe has no GCC builtins, so MSVC compilers (clang-cl
@@ -103,6 +74,40 @@ inline void store_le64(char *p, uint64_t x)
         p[i] = static_cast<char>(x >> (8 * i));
 }
 
+} // namespace detail
+
+// Reads decimal text the way strtol does in the C locale (leading white
+// space, one optional sign, digits up to the first non-digit, no digit
+// gives 0), but saturates at the signed 32-bit limits instead of
+// overflowing, at any length.
+inline int32_t convert(const char *s)
+{
+    const char *p = s;
+    while (detail::is_space(static_cast<unsigned char>(*p)))
+        ++p;
+    const bool negative = *p == '-';
+    // Sign and limit without branches: signs in real input follow no
+    // pattern, and a mispredicted branch costs as much as a short argument.
+    p += static_cast<int>(*p == '-') + static_cast<int>(*p == '+');
+    // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
+    const uint64_t limit = 0x7FFFFFFFu + static_cast<uint64_t>(negative);
+    uint64_t m = 0;
+    for (;; ++p) {
+        // Unsigned wrap-around turns every non-digit into d >= 10.
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d >= 10)
+            break;
+        m = m * 10 + d;
+        if (m > limit) {
+            m = limit;
+            break; // later digits cannot bring it back
+        }
+    }
+    // Negated without a branch: all ones where negative, then two's complement.
+    const int64_t flip = -static_cast<int64_t>(negative);
+    return static_cast<int32_t>((static_cast<int64_t>(m) ^ flip) - flip);
+}
+
 // Writes the byte pair for value into out, which must have room for
 // pair_max bytes, and returns its length. A negative value prints
 // value + 256 after "0xFF,"; the low byte is never masked, so it has two to
@@ -120,13 +125,13 @@ inline size_t format_pair(int32_t value, char *out)
 
     // Most values are bytes: their two digits come from a table.
     if (n <= 0xFF) {
-        memcpy(out + 7, &hex_pairs.text[size_t{2} * n], 2);
+        memcpy(out + 7, &detail::hex_pairs.text[size_t{2} * n], 2);
         out[9] = ',';
         return 10;
     }
 
     // Two digits at least: 0xFF gives the count a floor of eight bits.
-    const size_t digits = (bit_width(n | 0xFFu) + 3) / 4;
+    const size_t digits = (detail::bit_width(n | 0xFFu) + 3) / 4;
 
     // All eight hex digits at once: one nibble to a byte, lowest first, then
     // '0' + d, plus 7 more where d > 9 to reach 'A'.
@@ -138,8 +143,8 @@ inline size_t format_pair(int32_t value, char *out)
     x += 0x3030303030303030u + letters * 7;
     // Highest digit first, without the leading zeros beyond `digits`:
     // after the swap the first digit is the lowest byte.
-    x = byte_swap(x) >> (8 * (8 - digits));
-    store_le64(out + 7, x);
+    x = detail::byte_swap(x) >> (8 * (8 - digits));
+    detail::store_le64(out + 7, x);
     out[7 + digits] = ',';
     return 8 + digits;
 }

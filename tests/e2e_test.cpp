@@ -3,6 +3,7 @@
 // build: directly, under a user-mode emulator, or under wine. Those that
 // cannot cross a Windows command line or depend on POSIX process set-up
 // skip under wine and say why.
+#include "cases.hpp"
 #include "model.hpp"
 #include "run.hpp"
 
@@ -64,36 +65,26 @@ void expect_sigpipe(const run::Result &r)
     EXPECT_EQ(r.err, "");
 }
 
+// Each shared single-argument row, as a process.
+class Single : public testing::TestWithParam<cases::Single> {};
+
+TEST_P(Single, WritesItsPair)
+{
+    expect_clean(run::start(Args{GetParam().arg}), GetParam().pair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, Single, testing::ValuesIn(cases::single),
+                         [](const testing::TestParamInfo<cases::Single> &p) { return p.param.name; });
+
+// No argument, and several in one call.
 struct Case {
     const char *name;
     Args args;
     const char *out;
 };
 
-const Case cases[] = {
+const Case cases_of_several[] = {
     {"none", {}, ""},
-    {"zero", {"0"}, "0x00,0x00,"},
-    {"small", {"42"}, "0x00,0x2A,"},
-    {"max_byte", {"255"}, "0x00,0xFF,"},
-    {"three_digits", {"256"}, "0x00,0x100,"},
-    {"four_digits", {"65535"}, "0x00,0xFFFF,"},
-    {"minus_one", {"-1"}, "0xFF,0xFF,"},
-    {"minus_128", {"-128"}, "0xFF,0x80,"},
-    {"minus_256", {"-256"}, "0xFF,0x00,"},
-    {"minus_257", {"-257"}, "0xFF,0xFFFFFFFF,"},
-    {"minus_300", {"-300"}, "0xFF,0xFFFFFFD4,"},
-    {"minus_zero", {"-0"}, "0x00,0x00,"},
-    {"plus", {"+7"}, "0x00,0x07,"},
-    {"leading_space", {" 7"}, "0x00,0x07,"},
-    {"leading_tab", {"\t7"}, "0x00,0x07,"},
-    {"inner_space", {"7 8"}, "0x00,0x07,"},
-    {"empty", {""}, "0x00,0x00,"},
-    {"letters", {"abc"}, "0x00,0x00,"},
-    {"trailing_letters", {"12abc"}, "0x00,0x0C,"},
-    {"hex_prefix", {"0x1F"}, "0x00,0x00,"},
-    {"saturates_high", {"99999999999"}, "0x00,0x7FFFFFFF,"},
-    {"saturates_low", {"-99999999999"}, "0xFF,0x80000100,"},
-    {"no_wrap", {"4294967297"}, "0x00,0x7FFFFFFF,"},
     {"three_args", {"1", "2", "3"}, "0x00,0x01,0x00,0x02,0x00,0x03,"},
     {"empties_between", {"1", "", "-1", "", ""}, "0x00,0x01,0x00,0x00,0xFF,0xFF,0x00,0x00,0x00,0x00,"},
     {"wildcards_are_not_globbed", {"*", "?", "*.*", "3*"}, "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x03,"},
@@ -113,7 +104,7 @@ TEST_P(Cases, WritesExactlyThePairs)
     expect_clean(run::start(GetParam().args), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases_of_several),
                          [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
 
 TEST(Arguments, ManyInOneCall)
@@ -407,12 +398,23 @@ bool fuse_required()
         }                                                                                      \
     } while (0)
 
+// With nothing to write murvant never closes the file, so a close that
+// would fail reports nothing.
+TEST(FuseFile, NothingToWriteIsNoError)
+{
+    std::string dir;
+    SKIP_WITHOUT_FUSE(dir);
+    run::Options o;
+    o.out = run::Stdout::file;
+    o.path = dir + "/eio";
+    expect_clean(run::start(o), "");
+}
+
 class DeferredError : public testing::TestWithParam<int> {};
 
 TEST_P(DeferredError, IsReportedAtClose)
 {
-    if (GetParam() > 0)
-        NOT_UNDER_WINE("wine does not pass on an error that a file system reports at close");
+    NOT_UNDER_WINE("wine does not pass on an error that a file system reports at close");
     std::string dir;
     SKIP_WITHOUT_FUSE(dir);
     run::Options o;
@@ -420,16 +422,15 @@ TEST_P(DeferredError, IsReportedAtClose)
         o.args.push_back(std::to_string(i - 50));
     o.out = run::Stdout::file;
     o.path = dir + "/eio";
-    const auto r = run::start(o);
-    if (GetParam() == 0)
-        expect_clean(r, "");
-    else
-        expect_write_error(r, EIO);
+    expect_write_error(run::start(o), EIO);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(0, 1, 100000));
+INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(1, 100000),
+                         [](const testing::TestParamInfo<int> &p) {
+                             return "args_" + std::to_string(p.param);
+                         });
 
-TEST(DeferredError, SoundFileGetsExactBytes)
+TEST(FuseFile, SoundFileGetsExactBytes)
 {
     std::string dir;
     SKIP_WITHOUT_FUSE(dir);
@@ -478,12 +479,16 @@ int main(int argc, char **argv)
     // Children choose their own SIGPIPE disposition; the runner never dies of it.
     (void)std::signal(SIGPIPE, SIG_IGN);
     testing::InitGoogleTest(&argc, argv);
-    // Settings may come as MURVANT_NAME=VALUE arguments instead of the
-    // environment, for test runners that pass only one variable.
+    // The build passes its settings (MURVANT_BIN, wine's prefix...) as
+    // NAME=VALUE arguments: CTest's test discovery would flatten a list of
+    // them in the ENVIRONMENT property. They go into the environment, which
+    // the tool's processes inherit.
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::size_t eq = arg.find('=');
-        if (arg.rfind("MURVANT_", 0) != 0 || eq == std::string::npos) {
+        const bool named = eq != std::string::npos && eq > 0 &&
+                           arg.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == eq;
+        if (!named) {
             (void)std::fprintf(stderr, "murvant_e2e: unknown argument %s\n", argv[i]);
             return 2;
         }

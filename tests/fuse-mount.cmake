@@ -13,7 +13,7 @@ if(ACTION STREQUAL "start")
   endif()
   # Without -f it mounts, then goes to the background with its output
   # on /dev/null; a file, not a pipe, takes anything said before that.
-  execute_process(COMMAND ${FUSEFS} ${DIR} -s
+  execute_process(COMMAND ${FUSEFS} ${DIR}
     OUTPUT_FILE ${DIR}.log ERROR_FILE ${DIR}.log RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT EXISTS ${DIR}/good)
     file(READ ${DIR}.log log)

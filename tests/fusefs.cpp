@@ -1,4 +1,4 @@
-// A tiny FUSE file system for the end-to-end tests, holding two files:
+// A tiny FUSE file system for the end-to-end tests, holding three files:
 //
 //   good   keeps what is written and reads it back
 //   eio    takes every write, then fails the flush at close with EIO,
@@ -6,9 +6,8 @@
 //   eagain fails every write with EAGAIN, as some network file systems
 //          do, whether the file was opened non-blocking or not
 //
-// Usage: murvant_fusefs MOUNTPOINT -s [fuse options]. -s keeps it single-
-// threaded, as its state assumes. Without -f it mounts, then goes to the
-// background; unmount it with fusermount3 -u.
+// Usage: murvant_fusefs MOUNTPOINT [fuse options]. Without -f it mounts,
+// then goes to the background; unmount it with fusermount3 -u.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
@@ -17,10 +16,11 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
-std::string good; // the contents of /good; run with -s, one thread
+std::string good; // the contents of /good, used by one thread only
 
 bool is(const char *path, const char *name)
 {
@@ -116,5 +116,10 @@ int main(int argc, char *argv[])
     ops.write = fs_write;
     ops.read = fs_read;
     ops.flush = fs_flush;
-    return fuse_main(argc, argv, &ops, nullptr);
+    // -s: a single thread, which `good` needs.
+    static char single_threaded[] = "-s";
+    std::vector<char *> args(argv, argv + argc);
+    args.push_back(single_threaded);
+    args.push_back(nullptr);
+    return fuse_main(argc + 1, args.data(), &ops, nullptr);
 }

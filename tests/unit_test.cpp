@@ -1,4 +1,5 @@
 // Table-driven tests of the conversion and the pair formatting.
+#include "cases.hpp"
 #include "murvant.hpp"
 
 #include <gtest/gtest.h>
@@ -14,78 +15,53 @@ std::string pair_of(const std::string &arg)
     return {out, murvant::format_pair(murvant::convert(arg.c_str()), out)};
 }
 
-struct Case {
-    const char *arg;
-    const char *pair;
-};
-
-// Argument text to the bytes of its pair.
-const Case cases[] = {
-    {"0", "0x00,0x00,"},
-    {"42", "0x00,0x2A,"},
-    {"255", "0x00,0xFF,"},
-    {"256", "0x00,0x100,"},
-    {"65535", "0x00,0xFFFF,"},
-    {"-1", "0xFF,0xFF,"},
-    {"-128", "0xFF,0x80,"},
-    {"-256", "0xFF,0x00,"},
-    {"-257", "0xFF,0xFFFFFFFF,"},
-    {"-300", "0xFF,0xFFFFFFD4,"},
-    {"-512", "0xFF,0xFFFFFF00,"},
-    {"-0", "0x00,0x00,"},
-    {"+7", "0x00,0x07,"},
-    {"", "0x00,0x00,"},
-    {"abc", "0x00,0x00,"},
-    {"12abc", "0x00,0x0C,"},
-    {"0x1F", "0x00,0x00,"},
-    {"268435455", "0x00,0xFFFFFFF,"},
-    {"268435456", "0x00,0x10000000,"},
+// The unit tests' own rows: every white-space byte, bytes that a Windows
+// command line would not carry, and the limits in detail.
+const cases::Single more[] = {
+    {"-512", "0xFF,0xFFFFFF00,", "minus_512"},
+    {"268435455", "0x00,0xFFFFFFF,", "seven_digits"},
+    {"268435456", "0x00,0x10000000,", "eight_digits"},
     // Each of the six white-space bytes, and their mix.
-    {" 7", "0x00,0x07,"},
-    {"\t7", "0x00,0x07,"},
-    {"\n7", "0x00,0x07,"},
-    {"\v7", "0x00,0x07,"},
-    {"\f7", "0x00,0x07,"},
-    {"\r7", "0x00,0x07,"},
-    {" \t\n\v\f\r-7", "0xFF,0xF9,"},
+    {"\n7", "0x00,0x07,", "leading_newline"},
+    {"\v7", "0x00,0x07,", "leading_vtab"},
+    {"\f7", "0x00,0x07,", "leading_formfeed"},
+    {"\r7", "0x00,0x07,", "leading_return"},
+    {" \t\n\v\f\r-7", "0xFF,0xF9,", "all_white_space"},
     // Not white space: NBSP in Latin-1 and UTF-8, backspace, the sign first.
-    {"\xA0" "7", "0x00,0x00,"},
-    {"\xC2\xA0" "7", "0x00,0x00,"},
-    {"\b7", "0x00,0x00,"},
-    {"- 7", "0x00,0x00,"},
-    {"+-7", "0x00,0x00,"},
-    {"--7", "0x00,0x00,"},
-    {"-", "0x00,0x00,"},
-    {"7 8", "0x00,0x07,"},
-    {"7\xB9", "0x00,0x07,"}, // superscript one is no digit
+    {"\xA0" "7", "0x00,0x00,", "latin1_nbsp"},
+    {"\xC2\xA0" "7", "0x00,0x00,", "utf8_nbsp"},
+    {"\b7", "0x00,0x00,", "backspace"},
+    {"- 7", "0x00,0x00,", "space_after_sign"},
+    {"+-7", "0x00,0x00,", "two_signs"},
+    {"--7", "0x00,0x00,", "two_minus"},
+    {"-", "0x00,0x00,", "sign_only"},
+    {"7\xB9", "0x00,0x07,", "superscript_one"}, // superscript one is no digit
     // The signed 32-bit limits, and saturation beyond them.
-    {"2147483647", "0x00,0x7FFFFFFF,"},
-    {"2147483648", "0x00,0x7FFFFFFF,"},
-    {"4294967297", "0x00,0x7FFFFFFF,"},
-    {"99999999999", "0x00,0x7FFFFFFF,"},
-    {"-2147483647", "0xFF,0x80000101,"},
-    {"-2147483648", "0xFF,0x80000100,"},
-    {"-2147483649", "0xFF,0x80000100,"},
-    {"-99999999999", "0xFF,0x80000100,"},
-    {"+0000000000000000000000000042", "0x00,0x2A,"},
-    {"-00000000000000000000002147483648", "0xFF,0x80000100,"},
+    {"2147483647", "0x00,0x7FFFFFFF,", "int32_max"},
+    {"2147483648", "0x00,0x7FFFFFFF,", "past_int32_max"},
+    {"-2147483647", "0xFF,0x80000101,", "int32_min_plus_one"},
+    {"-2147483648", "0xFF,0x80000100,", "int32_min"},
+    {"-2147483649", "0xFF,0x80000100,", "past_int32_min"},
+    {"+0000000000000000000000000042", "0x00,0x2A,", "leading_zeros"},
+    {"-00000000000000000000002147483648", "0xFF,0x80000100,", "leading_zeros_min"},
 };
 
-void PrintTo(const Case &c, std::ostream *os)
+std::string name_of(const testing::TestParamInfo<cases::Single> &p)
 {
-    *os << testing::PrintToString(std::string(c.arg));
+    return p.param.name;
 }
 
-class Convert : public testing::TestWithParam<Case> {};
+class Convert : public testing::TestWithParam<cases::Single> {};
 
 TEST_P(Convert, GivesItsPair)
 {
     EXPECT_EQ(pair_of(GetParam().arg), GetParam().pair);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Convert, testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Shared, Convert, testing::ValuesIn(cases::single), name_of);
+INSTANTIATE_TEST_SUITE_P(More, Convert, testing::ValuesIn(more), name_of);
 
-TEST(Convert, SaturatesAtAnyLength)
+TEST(Saturation, AtAnyLength)
 {
     const std::string digits(100000, '9');
     EXPECT_EQ(pair_of(digits), "0x00,0x7FFFFFFF,");

@@ -1,22 +1,21 @@
-# murvant_wine_tests(EXE WINE RUNNER [FIXTURES name...] [FUSE_DIR dir]):
-# the end-to-end case table, run by the native RUNNER against the Windows
-# program EXE under WINE, with a wine prefix of its own in the build
-# folder; and a check of EXE's version resource, manifest and hardening.
+# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog]): the end-to-end case
+# table, run by the native RUNNER against the Windows program EXE under
+# WINE, with a wine prefix of its own in the build folder; and a check of
+# EXE's version resource, manifest and hardening. All are labelled
+# windows. One wineserver serves the whole table, so RUNNER is a path and
+# the table is one test, wine.e2e.
 function(murvant_wine_tests exe wine runner)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSE_DIR" "FIXTURES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS" "")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   file(MAKE_DIRECTORY ${dir}/wineprefix)
   set(wine_env
-    "MURVANT_BIN=${exe}"
-    "MURVANT_LAUNCHER=${wine}"
-    "MURVANT_TIMEOUT=60"
     "WINEPREFIX=${dir}/wineprefix"
     "WINEDEBUG=-all"
     # No Gecko or Mono install prompts, and no menu entries in $HOME.
     "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
-  # One persistent wineserver for the whole run, so each case costs
-  # milliseconds; it is stopped again by the cleanup fixture.
+  # The persistent wineserver makes each case cost milliseconds; it is
+  # stopped again by the cleanup fixture.
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-server.cmake)
   add_test(NAME wine.start COMMAND ${CMAKE_COMMAND}
     -DWINE=${wine} -DWINESERVER=${WINESERVER_PROGRAM} -DEXE=${exe} -DACTION=start -P ${script})
@@ -25,13 +24,8 @@ function(murvant_wine_tests exe wine runner)
   set_tests_properties(wine.start wine.stop PROPERTIES ENVIRONMENT "${wine_env}" LABELS windows)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 WORKING_DIRECTORY ${dir})
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
-  # One test runs the whole case table; gtest reports each case.
-  add_test(NAME wine.e2e COMMAND ${runner})
-  if(arg_FUSE_DIR)
-    list(APPEND wine_env "MURVANT_FUSE_DIR=${arg_FUSE_DIR}")
-  endif()
-  set_tests_properties(wine.e2e PROPERTIES ENVIRONMENT "${wine_env}"
-    FIXTURES_REQUIRED "wine;${arg_FIXTURES}" LABELS windows TIMEOUT 900)
+  murvant_e2e_suite(wine.e2e ${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
+    LABELS windows FIXTURES wine ENV ${wine_env})
 
   # Debian's python3-pefile is for Debian's own python3, which may not be
   # the first on PATH.
