@@ -25,8 +25,8 @@ else()
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 set(CPACK_STRIP_FILES ON)
-# CPack writes these settings out as given, escaping what its config file
-# needs, so a regular expression below is written as CPack is to read it.
+# CPack escapes each setting as it writes its config files, so what is set
+# here is what CPack reads, regular expressions included.
 set(CPACK_VERBATIM_VARIABLES ON)
 # Build trees, git, and what a source package run in the checkout leaves.
 # CPack matches against absolute paths, and the checkout may itself sit
