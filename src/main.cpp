@@ -2,9 +2,8 @@
 //
 // Pairs are gathered in a fixed buffer and written in blocks of `block`
 // bytes, the last one shorter, so the output costs one write call per
-// block. Every write
-// is checked, and so is the final close of standard output: a failure
-// prints one line on stderr and exits with status 1.
+// block. Every write is checked, and so is the final close of standard
+// output: a failure prints one line on stderr and exits with status 1.
 #include "murvant.hpp"
 #include "sys.hpp"
 

@@ -43,6 +43,15 @@ inline constexpr Single single[] = {
     {"4294967297", "0x00,0x7FFFFFFF,", "no_wrap"},
 };
 
+// Names each test of a table after its row's `name`.
+struct ByName {
+    template <class Row>
+    std::string operator()(const testing::TestParamInfo<Row> &p) const
+    {
+        return p.param.name;
+    }
+};
+
 // Shows a row in gtest's messages as its argument, quoted and escaped.
 inline void PrintTo(const Single &c, std::ostream *os)
 {

@@ -73,8 +73,7 @@ TEST_P(Single, WritesItsPair)
     expect_clean(run::start(Args{GetParam().arg}), GetParam().pair);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, Single, testing::ValuesIn(cases::single),
-                         [](const testing::TestParamInfo<cases::Single> &p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Shared, Single, testing::ValuesIn(cases::single), cases::ByName());
 
 // No argument, and several in one call.
 struct Case {
@@ -104,8 +103,7 @@ TEST_P(Cases, WritesExactlyThePairs)
     expect_clean(run::start(GetParam().args), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases_of_several),
-                         [](const testing::TestParamInfo<Case> &p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, Cases, testing::ValuesIn(cases_of_several), cases::ByName());
 
 TEST(Arguments, ManyInOneCall)
 {

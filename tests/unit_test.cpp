@@ -46,11 +46,6 @@ const cases::Single more[] = {
     {"-00000000000000000000002147483648", "0xFF,0x80000100,", "leading_zeros_min"},
 };
 
-std::string name_of(const testing::TestParamInfo<cases::Single> &p)
-{
-    return p.param.name;
-}
-
 class Convert : public testing::TestWithParam<cases::Single> {};
 
 TEST_P(Convert, GivesItsPair)
@@ -58,8 +53,8 @@ TEST_P(Convert, GivesItsPair)
     EXPECT_EQ(pair_of(GetParam().arg), GetParam().pair);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, Convert, testing::ValuesIn(cases::single), name_of);
-INSTANTIATE_TEST_SUITE_P(More, Convert, testing::ValuesIn(more), name_of);
+INSTANTIATE_TEST_SUITE_P(Shared, Convert, testing::ValuesIn(cases::single), cases::ByName());
+INSTANTIATE_TEST_SUITE_P(More, Convert, testing::ValuesIn(more), cases::ByName());
 
 TEST(Saturation, AtAnyLength)
 {
