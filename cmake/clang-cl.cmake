@@ -1,8 +1,8 @@
 # Shared part of the clang-cl toolchain files: the MSVC-mode build made on
-# a Linux host with Debian's clang-cl (clang-tools-14) and lld-link
-# (lld-14), against wine's MSVC-style C runtime headers and import
-# libraries (libwine-dev, and libwine-dev:i386 for x86). murvant_target
-# is the clang target triple, murvant_wine_lib wine's library folder.
+# a Linux host with clang-cl and lld-link, against wine's MSVC-style C
+# runtime headers and import libraries, all found by host-tools.cmake.
+# murvant_target is the clang target triple, murvant_wine_lib wine's
+# library folder for it.
 #
 # What is particular to wine's libraries is set here, not in the project:
 #  - no /GS: they lack __security_cookie and __security_check_cookie;
@@ -16,17 +16,20 @@
 # so paths go as values of options or after --.
 set(CMAKE_SYSTEM_NAME Windows)
 
-find_program(CLANG_CL NAMES clang-cl clang-cl-14 REQUIRED)
-find_program(LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
-find_program(LLVM_RC NAMES llvm-rc llvm-rc-14 REQUIRED)
-set(CMAKE_C_COMPILER ${CLANG_CL})
-set(CMAKE_CXX_COMPILER ${CLANG_CL})
+foreach(tool MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC MURVANT_WINE_INCLUDE murvant_wine_lib)
+  if(NOT ${tool})
+    message(FATAL_ERROR "The clang-cl build needs ${tool}: install clang-tools, lld, llvm and "
+      "libwine-dev (see BUILDING.md), or set it with -D${tool}=...")
+  endif()
+endforeach()
+set(CMAKE_C_COMPILER ${MURVANT_CLANG_CL})
+set(CMAKE_CXX_COMPILER ${MURVANT_CLANG_CL})
 set(CMAKE_C_COMPILER_TARGET ${murvant_target})
 set(CMAKE_CXX_COMPILER_TARGET ${murvant_target})
-set(CMAKE_LINKER ${LLD_LINK})
-set(CMAKE_RC_COMPILER ${LLVM_RC})
+set(CMAKE_LINKER ${MURVANT_LLD_LINK})
+set(CMAKE_RC_COMPILER ${MURVANT_LLVM_RC})
 
-set(murvant_wine_include /usr/include/wine/wine)
+set(murvant_wine_include ${MURVANT_WINE_INCLUDE})
 set(murvant_libs ${CMAKE_BINARY_DIR}/wine-libs)
 file(MAKE_DIRECTORY ${murvant_libs})
 foreach(lib msvcrt kernel32)

@@ -8,8 +8,6 @@ if(WIN32)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   # The manual as plain text, where groff or mandoc can render it.
-  find_program(GROFF_PROGRAM groff)
-  find_program(MANDOC_PROGRAM mandoc)
   if(GROFF_PROGRAM OR MANDOC_PROGRAM)
     set(manual ${PROJECT_BINARY_DIR}/murvant.txt)
     add_custom_command(OUTPUT ${manual}
