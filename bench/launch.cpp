@@ -11,6 +11,9 @@
 //   launch batch RUNS COUNT FILE A... -- B...
 //                                     the same, each time a batch of COUNT runs
 //   launch faults FILE CMD...         the fewest minor page faults of 5 runs
+//   launch block                      the tool's write size in bytes
+#include "murvant.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -199,6 +202,10 @@ int main(int argc, char *argv[])
         std::printf("%ld\n", fewest);
         return 0;
     }
+    if (mode == "block" && argc == 2) {
+        std::printf("%zu\n", murvant::block);
+        return 0;
+    }
     die("usage: launch gen KIND SEED COUNT FILE | exec FILE CMD... | time RUNS FILE A... -- B..."
-        " | batch RUNS COUNT FILE A... -- B... | faults FILE CMD...");
+        " | batch RUNS COUNT FILE A... -- B... | faults FILE CMD... | block");
 }

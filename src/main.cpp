@@ -1,8 +1,8 @@
 // murvant: writes each decimal argument as a hexadecimal byte pair.
 //
-// Pairs are gathered in a fixed buffer and written in blocks of `block`
-// bytes, the last one shorter, so the output costs one write call per
-// block. Every write is checked, and so is the final close of standard
+// Pairs are gathered in a fixed buffer and written in blocks of
+// murvant::block bytes, the last one shorter, so the output costs one
+// write call per block. Every write is checked, and so is the final close of standard
 // output: a failure prints one line on stderr and exits with status 1.
 #include "murvant.hpp"
 #include "sys.hpp"
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t block = size_t{64} * 1024;
+using murvant::block;
 
 int write_error()
 {

@@ -20,6 +20,10 @@ namespace murvant {
 // The longest pair: "0xFF," "0x", eight hex digits, ",".
 constexpr size_t pair_max = 16;
 
+// main() writes the pairs in blocks of this many bytes, the last one
+// shorter: one write call per block.
+constexpr size_t block = size_t{64} * 1024;
+
 namespace detail {
 
 // White space as the C locale has it, whatever locale the process is in.
