@@ -21,8 +21,8 @@ bool can_wait(int fd)
 {
     const int saved = errno;
     struct stat st = {};
-    const bool ok = fstat(fd, &st) == 0 &&
-                    (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
+    // WASI has no kind of file for a pipe: S_IFIFO is S_IFSOCK.
+    const bool ok = fstat(fd, &st) == 0 && (S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
     errno = saved;
     return ok;
 }
