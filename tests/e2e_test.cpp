@@ -297,7 +297,9 @@ TEST(NonBlocking, FullPipeDrainedLate)
     ASSERT_GT(r.prefilled, 0u);
     expect_clean(r, std::string(r.prefilled, 'z') + "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
     // Waiting is sleeping: a spinning writer would burn the whole delay.
-    EXPECT_LT(r.cpu_ms, 200) << "murvant used the CPU while the pipe was full";
+    // A launcher's own start-up (node's takes about 100 ms) is not counted.
+    const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
+    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while the pipe was full";
 }
 
 TEST(NonBlocking, SlowReaderGetsEveryByte)
