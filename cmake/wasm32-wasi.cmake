@@ -12,4 +12,3 @@ find_program(CMAKE_STRIP NAMES llvm-strip llvm-strip-14)
 # wasi-libc is a C library only; the tool needs no C++ library.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -nostdlib++)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wasi-node)
-

@@ -3,7 +3,7 @@
 // build: directly, under a user-mode emulator, under wine, or as a WASI
 // module under node. Those that cannot cross a Windows command line or
 // depend on POSIX process set-up skip under wine, those that need signals
-// skip under WASI, and each says why.
+// or a closed descriptor skip under WASI, and each says why.
 #include "cases.hpp"
 #include "model.hpp"
 #include "run.hpp"
@@ -318,6 +318,7 @@ TEST(NonBlocking, SlowReaderGetsEveryByte)
 // made the pipe non-blocking (node does, once a script uses its stdout).
 TEST(Pipe, SlowReaderGetsEveryByte)
 {
+    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     run::Options o;
     for (int i = 0; i < 40000; ++i)
         o.args.push_back(std::to_string(i % 600 - 300));
