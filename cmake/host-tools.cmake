@@ -1,6 +1,6 @@
-# The build host's tools for the Windows builds, found once: where this
-# Debian release keeps wine, its MSVC-style headers and import libraries,
-# and the LLVM tools of the clang-cl build. Every toolchain file that needs
+# The build host's tools for the Windows and WASI builds, found once: where
+# this Debian release keeps wine, its MSVC-style headers and import
+# libraries, and the LLVM tools of the clang-cl and WASI builds. Every toolchain file that needs
 # one includes this file; a newer release is a change here, or a -D on the
 # command line, and nowhere else.
 #
@@ -17,6 +17,7 @@ find_program(MURVANT_WINE64 NAMES wine64 PATHS /usr/lib/wine DOC "wine64, which 
 find_program(MURVANT_CLANG_CL NAMES clang-cl clang-cl-${MURVANT_LLVM_VERSION})
 find_program(MURVANT_LLD_LINK NAMES lld-link lld-link-${MURVANT_LLVM_VERSION})
 find_program(MURVANT_LLVM_RC NAMES llvm-rc llvm-rc-${MURVANT_LLVM_VERSION})
+find_program(MURVANT_LLVM_STRIP NAMES llvm-strip llvm-strip-${MURVANT_LLVM_VERSION})
 
 # libwine-dev: wine's MSVC-style C runtime and Windows headers, and its
 # import libraries for each architecture (libwine-dev:i386 for x86).

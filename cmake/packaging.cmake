@@ -51,4 +51,6 @@ if(NOT top MATCHES "^murvant \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/debian/changelog starts with '${top}', not version ${PROJECT_VERSION}")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
+
 include(CPack)

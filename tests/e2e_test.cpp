@@ -1,8 +1,9 @@
 // End-to-end tests: the real binary as a process, its stdout byte for
 // byte, its stderr and its exit status. The same cases run against every
-// build: directly, under a user-mode emulator, or under wine. Those that
-// cannot cross a Windows command line or depend on POSIX process set-up
-// skip under wine and say why.
+// build: directly, under a user-mode emulator, under wine, or as a WASI
+// module under node. Those that cannot cross a Windows command line or
+// depend on POSIX process set-up skip under wine, those that need signals
+// or a closed descriptor skip under WASI, and each says why.
 #include "cases.hpp"
 #include "model.hpp"
 #include "run.hpp"
@@ -29,6 +30,14 @@ using Args = std::vector<std::string>;
     do {                                                                                       \
         if (run::launcher() == run::Launcher::windows)                                         \
             GTEST_SKIP() << "not under wine: " << (why);                                       \
+    } while (0)
+
+// A WASI module has no signals, and its host here, node, starts it with
+// descriptors already set up.
+#define NOT_UNDER_WASI(why)                                                                    \
+    do {                                                                                       \
+        if (run::launcher() == run::Launcher::wasi)                                            \
+            GTEST_SKIP() << "not under WASI: " << (why);                                       \
     } while (0)
 
 std::string expected_for(const Args &args)
@@ -221,6 +230,7 @@ TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
 TEST(WriteError, ClosedStdout)
 {
     NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
+    NOT_UNDER_WASI("node opens /dev/null on a closed descriptor 1 before the module starts");
     run::Options o;
     o.args = {"1"};
     o.out = run::Stdout::closed;
@@ -266,6 +276,7 @@ TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 TEST(WriteError, ReaderGoneEndsBySigpipe)
 {
     NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
+    NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
     run::Options o;
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i));
@@ -286,7 +297,9 @@ TEST(NonBlocking, FullPipeDrainedLate)
     ASSERT_GT(r.prefilled, 0u);
     expect_clean(r, std::string(r.prefilled, 'z') + "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
     // Waiting is sleeping: a spinning writer would burn the whole delay.
-    EXPECT_LT(r.cpu_ms, 200) << "murvant used the CPU while the pipe was full";
+    // A launcher's own start-up (node's takes about 100 ms) is not counted.
+    const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
+    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while the pipe was full";
 }
 
 TEST(NonBlocking, SlowReaderGetsEveryByte)
@@ -296,6 +309,19 @@ TEST(NonBlocking, SlowReaderGetsEveryByte)
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
     o.out = run::Stdout::nonblocking;
+    o.read_chunk = 4096;
+    o.read_pause_us = 100;
+    expect_clean(run::start(o), expected_for(o.args));
+}
+
+// A plain pipe read slowly: every byte arrives, even where the launcher
+// made the pipe non-blocking (node does, once a script uses its stdout).
+TEST(Pipe, SlowReaderGetsEveryByte)
+{
+    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
+    run::Options o;
+    for (int i = 0; i < 40000; ++i)
+        o.args.push_back(std::to_string(i % 600 - 300));
     o.read_chunk = 4096;
     o.read_pause_us = 100;
     expect_clean(run::start(o), expected_for(o.args));
@@ -314,6 +340,8 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
     o.first_read_ms = 300;
     o.close_unread = true;
     o.ignore_sigpipe = GetParam();
+    if (!o.ignore_sigpipe)
+        NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
     const auto r = run::start(o);
     if (o.ignore_sigpipe)
         expect_write_error(r, EPIPE);

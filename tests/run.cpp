@@ -60,7 +60,9 @@ Launcher launcher()
     if (l.empty())
         return Launcher::none;
     const std::string name = l.substr(l.find_last_of('/') + 1);
-    return name.rfind("wine", 0) == 0 ? Launcher::windows : Launcher::emulator;
+    if (name.rfind("wine", 0) == 0)
+        return Launcher::windows;
+    return name.rfind("wasi", 0) == 0 ? Launcher::wasi : Launcher::emulator;
 }
 
 std::string reason(int code)

@@ -2,7 +2,8 @@
 //
 // MURVANT_BIN names the binary. MURVANT_LAUNCHER, when set, is a program
 // that runs it: wine for a Windows build, or a user-mode emulator such as
-// qemu for another Linux architecture. MURVANT_TIMEOUT caps each run in
+// qemu for another Linux architecture, or wasi-node for a WebAssembly
+// module. MURVANT_TIMEOUT caps each run in
 // seconds. MURVANT_LIBC=musl says the binary's error texts are musl's.
 // stdin is a pipe that stays open and is never written.
 #ifndef MURVANT_RUN_HPP
@@ -61,6 +62,7 @@ enum class Launcher {
     none,     // the binary runs directly
     windows,  // wine: a Windows process behind a Windows command line
     emulator, // a POSIX user-mode emulator: the same process model
+    wasi,     // a WASI host: the host's descriptors, but no signals
 };
 
 Launcher launcher();
