@@ -31,7 +31,7 @@ int write_error()
 
 } // namespace
 
-int main(int argc, char *argv[])
+int sys::run(int argc, arg_char *argv[])
 {
     sys::init();
     static char buf[block + murvant::pair_max];

@@ -39,6 +39,11 @@ bool wait_writable(int fd)
 
 } // namespace
 
+int main(int argc, char *argv[])
+{
+    return sys::run(argc, argv);
+}
+
 namespace sys {
 
 void init() {}
