@@ -25,7 +25,7 @@ namespace detail {
 // A code unit as an unsigned number, never narrowed: a byte on POSIX, a
 // UTF-16 unit as Windows passes the arguments to wmain. Only these two
 // character types convert.
-constexpr uint32_t code_unit(char c)
+constexpr unsigned char code_unit(char c)
 {
     return static_cast<unsigned char>(c);
 }
@@ -35,7 +35,8 @@ constexpr uint32_t code_unit(wchar_t c)
 }
 
 // White space as the C locale has it, whatever locale the process is in.
-constexpr bool is_space(uint32_t c)
+template <class Unit>
+constexpr bool is_space(Unit c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -109,7 +110,7 @@ inline int32_t convert(const Char *s)
     uint64_t m = 0;
     for (;; ++p) {
         // Unsigned wrap-around turns every non-digit into d >= 10.
-        const uint32_t d = detail::code_unit(*p) - uint32_t{'0'};
+        const uint32_t d = uint32_t{detail::code_unit(*p)} - uint32_t{'0'};
         if (d >= 10)
             break;
         m = m * 10 + d;

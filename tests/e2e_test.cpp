@@ -294,7 +294,7 @@ TEST_P(DiskFull, IsReported)
     expect_write_error(run::start(o), ENOSPC);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 5000, 100000));
+INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 4000, 100000));
 
 TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 {
