@@ -1,7 +1,7 @@
 // murvant: decimal integers to hexadecimal byte pairs.
 //
 // Two pure helpers, convert and format_pair, are the whole conversion.
-// main.cpp calls them, and so do the unit tests and the fuzzer, without
+// main.hpp calls them, and so do the unit tests and the fuzzer, without
 // starting a process. What they are built from is in murvant::detail.
 #ifndef MURVANT_HPP
 #define MURVANT_HPP

@@ -1,26 +1,13 @@
-// What differs between POSIX and Windows: the entry point and the form of
-// the arguments, setting the standard streams up, writing to them, and
-// closing standard output. sys_posix.cpp and sys_windows.cpp each define
-// what differs; the build picks one.
+// What differs between POSIX and Windows: the entry point, setting the
+// standard streams up, writing to them, and closing standard output.
+// sys_posix.cpp and sys_windows.cpp each define what differs; the build
+// picks one.
 #ifndef MURVANT_SYS_HPP
 #define MURVANT_SYS_HPP
 
 #include <stddef.h>
 
 namespace sys {
-
-// A character of the arguments as the system holds them: a byte on POSIX;
-// on Windows a UTF-16 unit, which wmain receives before any code page can
-// map a character to a look-alike digit, sign or space.
-#ifdef _WIN32
-using arg_char = wchar_t;
-#else
-using arg_char = char;
-#endif
-
-// The program, in main.cpp. The platform's entry point (main, or wmain on
-// Windows) calls it with the arguments and returns what it returns.
-int run(int argc, arg_char *argv[]);
 
 // Makes descriptors 1 and 2 take bytes exactly as they are written.
 void init();

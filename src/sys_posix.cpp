@@ -1,5 +1,6 @@
 // The POSIX side of sys.hpp.
 #include "sys.hpp"
+#include "main.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -41,7 +42,7 @@ bool wait_writable(int fd)
 
 int main(int argc, char *argv[])
 {
-    return sys::run(argc, argv);
+    return program::run(argc, argv);
 }
 
 namespace sys {

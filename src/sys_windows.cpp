@@ -1,5 +1,6 @@
 // The Windows side of sys.hpp, for mingw-w64 and for MSVC compilers.
 #include "sys.hpp"
+#include "main.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -34,7 +35,7 @@ bool pipe_gone(unsigned long code)
 // MSVC linkers start a program with wmain from wmainCRTStartup.
 extern "C" int wmain(int argc, wchar_t *argv[])
 {
-    return sys::run(argc, argv);
+    return program::run(argc, argv);
 }
 
 namespace sys {
