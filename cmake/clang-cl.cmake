@@ -11,7 +11,8 @@
 #    are links to wine's import libraries, in a folder of the build;
 #  - /NODEFAULTLIB: the static runtime that /MT names (libcmt.lib) is
 #    Microsoft's; here the program imports msvcrt.dll, which every Windows
-#    has, and whose import library also holds mainCRTStartup.
+#    has, and whose import library also holds the start-up code
+#    (wmainCRTStartup, which the project names as its entry).
 # On clang-cl's command line a path that starts with / reads as an option,
 # so paths go as values of options or after --.
 set(CMAKE_SYSTEM_NAME Windows)

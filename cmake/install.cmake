@@ -2,9 +2,15 @@
 # the imported executable murvant::murvant.
 #
 # On Windows the layout is flat, as a ZIP for the console wants it:
-# murvant.exe, LICENSE.txt and the manual as murvant.txt, with CRLF lines.
+# murvant.exe, LICENSE.txt and the manual as murvant.txt, with CRLF lines,
+# and the package in cmake/, where find_package looks in a prefix that is
+# one program's folder. The ZIP is made from the same install, so an
+# unpacked ZIP is a package too.
+include(CMakePackageConfigHelpers)
+
 if(WIN32)
-  install(TARGETS murvant RUNTIME DESTINATION .)
+  set(murvant_bin_dir .)
+  set(murvant_cmake_dir cmake)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   # The manual as plain text, where groff or mandoc can render it.
@@ -18,16 +24,15 @@ if(WIN32)
     add_custom_target(murvant_manual ALL DEPENDS ${manual})
     install(FILES ${manual} DESTINATION .)
   endif()
-  return()
+else()
+  set(murvant_bin_dir ${CMAKE_INSTALL_BINDIR})
+  set(murvant_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/murvant)
+  install(FILES ${MURVANT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-include(CMakePackageConfigHelpers)
+install(TARGETS murvant EXPORT murvantTargets RUNTIME DESTINATION ${murvant_bin_dir})
 
-install(TARGETS murvant EXPORT murvantTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${MURVANT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-set(murvant_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/murvant)
 install(EXPORT murvantTargets NAMESPACE murvant:: DESTINATION ${murvant_cmake_dir})
 configure_package_config_file(cmake/murvantConfig.cmake.in
   ${PROJECT_BINARY_DIR}/murvantConfig.cmake INSTALL_DESTINATION ${murvant_cmake_dir})

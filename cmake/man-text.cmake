@@ -1,10 +1,14 @@
-# Renders the man page PAGE as plain text into OUT, with CRLF lines for
-# Windows: no bold, underline or escape sequences, with groff, or mandoc
-# where groff is missing.
+# Renders the man page PAGE as the Windows build's plain-text manual into
+# OUT: the page's windows register set to 1, no bold, underline, escape
+# sequences or hyphenation, and CRLF lines. With groff, or mandoc (which
+# never hyphenates) where groff is missing; mandoc takes no register on
+# its command line, so it reads a copy of the page that sets it.
 if(GROFF)
-  set(cmd ${GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${PAGE})
+  set(cmd ${GROFF} -man -Tascii -P-c -P-b -P-u -P-o -rwindows=1 -rHY=0 ${PAGE})
 else()
-  set(cmd ${MANDOC} -Tascii -Owidth=78 ${PAGE})
+  file(READ ${PAGE} page)
+  file(WRITE ${OUT}.man ".nr windows 1\n${page}")
+  set(cmd ${MANDOC} -Tascii -Owidth=78 ${OUT}.man)
 endif()
 execute_process(COMMAND ${cmd} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,7 +1,8 @@
 # Debian and tarball packages: cpack -G DEB (from the release build, dynamic
 # against glibc) and cpack -G TGZ (from the static build, runs on any
 # x86_64 Linux); and the Windows ZIPs, cpack -G ZIP from the windows and
-# windows64 builds. With SOURCE_DATE_EPOCH set, all are reproducible.
+# windows64 builds. With SOURCE_DATE_EPOCH set, all are reproducible, the
+# ZIPs in any time zone and under any umask too.
 set(CPACK_PACKAGE_NAME murvant)
 set(CPACK_PACKAGE_VENDOR "murvant developers")
 set(CPACK_PACKAGE_CONTACT "murvant developers <murvant@users.noreply.invalid>")
@@ -40,10 +41,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# The Debian package's own files, put in place by debian-tree.cmake.
+# The Debian package's own files, put in place by debian-tree.cmake; the
+# folder modes of every package and the ZIPs' times, by package-tree.cmake.
 set(CPACK_MURVANT_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
 set(CPACK_MURVANT_STRIP "${CMAKE_STRIP}")
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake" "${PROJECT_SOURCE_DIR}/cmake/package-tree.cmake")
 
 # The changelog's newest entry must be this version.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog top LIMIT_COUNT 1)

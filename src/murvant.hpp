@@ -1,7 +1,7 @@
 // murvant: decimal integers to hexadecimal byte pairs.
 //
 // Two pure helpers, convert and format_pair, are the whole conversion.
-// main() calls them, and so do the unit tests and the fuzzer, without
+// main.hpp calls them, and so do the unit tests and the fuzzer, without
 // starting a process. What they are built from is in murvant::detail.
 #ifndef MURVANT_HPP
 #define MURVANT_HPP
@@ -26,8 +26,21 @@ constexpr size_t block = size_t{64} * 1024;
 
 namespace detail {
 
+// A code unit as an unsigned number, never narrowed: a byte on POSIX, a
+// UTF-16 unit as Windows passes the arguments to wmain. Only these two
+// character types convert.
+constexpr unsigned char code_unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+constexpr uint32_t code_unit(wchar_t c)
+{
+    return static_cast<uint32_t>(c);
+}
+
 // White space as the C locale has it, whatever locale the process is in.
-constexpr bool is_space(unsigned char c)
+template <class Unit>
+constexpr bool is_space(Unit c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -83,11 +96,14 @@ inline void store_le64(char *p, uint64_t x)
 // Reads decimal text the way strtol does in the C locale (leading white
 // space, one optional sign, digits up to the first non-digit, no digit
 // gives 0), but saturates at the signed 32-bit limits instead of
-// overflowing, at any length.
-inline int32_t convert(const char *s)
+// overflowing, at any length. Only ASCII digits, signs and white space
+// count: any other code unit, a byte from 0x80 up or a UTF-16 unit beyond
+// ASCII, is a non-digit, so UTF-8 and UTF-16 forms of a text convert alike.
+template <class Char>
+inline int32_t convert(const Char *s)
 {
-    const char *p = s;
-    while (detail::is_space(static_cast<unsigned char>(*p)))
+    const Char *p = s;
+    while (detail::is_space(detail::code_unit(*p)))
         ++p;
     const bool negative = *p == '-';
     // Sign and limit without branches: signs in real input follow no
@@ -98,7 +114,7 @@ inline int32_t convert(const char *s)
     uint64_t m = 0;
     for (;; ++p) {
         // Unsigned wrap-around turns every non-digit into d >= 10.
-        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        const uint32_t d = uint32_t{detail::code_unit(*p)} - uint32_t{'0'};
         if (d >= 10)
             break;
         m = m * 10 + d;

@@ -1,6 +1,7 @@
-// What differs between POSIX, Windows and WASI: setting the standard
-// streams up, writing to them, and closing standard output. sys_posix.cpp,
-// sys_windows.cpp and sys_wasi.cpp each define what differs; the build
+// What differs between POSIX, Windows and WASI: the entry point, setting
+// the standard streams up, writing to them, and closing standard output.
+// sys_posix.cpp, sys_windows.cpp and sys_wasi.cpp each define what
+// differs; the build
 // picks one.
 #ifndef MURVANT_SYS_HPP
 #define MURVANT_SYS_HPP

@@ -1,5 +1,6 @@
 // The POSIX side of sys.hpp.
 #include "sys.hpp"
+#include "main.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -38,6 +39,11 @@ bool wait_writable(int fd)
 }
 
 } // namespace
+
+int main(int argc, char *argv[])
+{
+    return program::run(argc, argv);
+}
 
 namespace sys {
 

@@ -7,6 +7,7 @@
 // error: poll() calls a regular file always writable, so waiting would
 // spin.
 #include "sys.hpp"
+#include "main.hpp"
 
 #include <errno.h>
 #include <poll.h>
@@ -39,6 +40,11 @@ bool wait_writable(int fd)
 }
 
 } // namespace
+
+int main(int argc, char *argv[])
+{
+    return program::run(argc, argv);
+}
 
 namespace sys {
 

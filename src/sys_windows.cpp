@@ -1,10 +1,13 @@
 // The Windows side of sys.hpp, for mingw-w64 and for MSVC compilers.
 #include "sys.hpp"
+#include "main.hpp"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #include <string.h>
+#include <winerror.h>
 
 #ifdef __MINGW32__
 // Arguments are data, never file patterns: keep the runtime from globbing.
@@ -18,7 +21,22 @@ namespace {
 // of KiB; no write is larger than this.
 constexpr size_t write_max = size_t{16} * 1024;
 
+// Whether a system error code says the pipe's reader has gone or is
+// going. The runtime calls only the first a broken pipe, and the others
+// EINVAL, "Invalid argument".
+bool pipe_gone(unsigned long code)
+{
+    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED;
+}
+
 } // namespace
+
+// The arguments in UTF-16, as the system holds them: -municode for mingw;
+// MSVC linkers start a program with wmain from wmainCRTStartup.
+extern "C" int wmain(int argc, wchar_t *argv[])
+{
+    return program::run(argc, argv);
+}
 
 namespace sys {
 
@@ -33,8 +51,15 @@ long write_some(int fd, const char *p, size_t n)
 {
     const unsigned chunk = static_cast<unsigned>(n < write_max ? n : write_max);
     for (;;) {
+        // The runtime sets _doserrno to the system's code of a failed
+        // write, and leaves it as it was for a failure of its own.
+        _doserrno = 0;
         const int r = _write(fd, p, chunk);
-        if (r >= 0 || errno != EINTR)
+        if (r >= 0)
+            return r;
+        if (pipe_gone(_doserrno))
+            errno = EPIPE;
+        if (errno != EINTR)
             return r;
     }
 }

@@ -2,8 +2,8 @@
 // byte, its stderr and its exit status. The same cases run against every
 // build: directly, under a user-mode emulator, under wine, or as a WASI
 // module under node. Those that cannot cross a Windows command line or
-// depend on POSIX process set-up skip under wine, those that need signals
-// or a closed descriptor skip under WASI, and each says why.
+// need what only POSIX has skip under wine, those that need signals or a
+// closed descriptor skip under WASI, and each says why.
 #include "cases.hpp"
 #include "model.hpp"
 #include "run.hpp"
@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +40,31 @@ using Args = std::vector<std::string>;
         if (run::launcher() == run::Launcher::wasi)                                            \
             GTEST_SKIP() << "not under WASI: " << (why);                                       \
     } while (0)
+
+// A Windows command line holds at most 32,767 characters: past that,
+// wine exits with status 1 and says nothing, or crashes.
+#define SKIP_PAST_WINDOWS_COMMAND_LINE(args)                                                   \
+    do {                                                                                       \
+        if (run::launcher() == run::Launcher::windows && !fits_command_line(args))             \
+            GTEST_SKIP() << "not under wine: a Windows command line holds at most 32,767 "     \
+                            "characters";                                                      \
+    } while (0)
+
+// Whether args fit a Windows command line, each with its separator and
+// quotes, after a program path of up to 260 characters.
+bool fits_command_line(const Args &args)
+{
+    std::size_t n = 260;
+    for (const auto &a : args)
+        n += a.size() + 3;
+    return n <= 32767;
+}
+
+// In a UTF-8 locale wine hands a Windows program its arguments' text in
+// UTF-16, and each byte that is no UTF-8 on its own as U+FFFD. In any
+// other locale wine itself strips the high bit of every byte (0xB2 turns
+// into '2') before the program starts. The tool ignores the locale.
+const char *const utf8_locale = "LC_ALL=C.UTF-8";
 
 std::string expected_for(const Args &args)
 {
@@ -83,6 +109,36 @@ TEST_P(Single, WritesItsPair)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, Single, testing::ValuesIn(cases::single), cases::ByName());
+
+// Text beyond ASCII gives what its UTF-8 bytes give, on every target; a
+// Windows build reads the same text in UTF-16.
+class NonAscii : public testing::TestWithParam<cases::Single> {};
+
+run::Options utf8_run(Args args)
+{
+    run::Options o;
+    o.args = std::move(args);
+    o.env_extra = {utf8_locale};
+    return o;
+}
+
+TEST_P(NonAscii, WritesWhatItsBytesGive)
+{
+    expect_clean(run::start(utf8_run({GetParam().arg})), GetParam().pair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, NonAscii, testing::ValuesIn(cases::non_ascii), cases::ByName());
+
+TEST(NonAsciiText, AllInOneCall)
+{
+    Args args;
+    std::string out;
+    for (const auto &row : cases::non_ascii) {
+        args.emplace_back(row.arg);
+        out += row.pair;
+    }
+    expect_clean(run::start(utf8_run(args)), out);
+}
 
 // No argument, and several in one call.
 struct Case {
@@ -149,23 +205,22 @@ TEST(Arguments, RandomPrintableTextMatchesTheModel)
 
 TEST(Arguments, EveryByteValue)
 {
-    NOT_UNDER_WINE("bytes from 0x80 up do not survive a Windows command line");
-    Args args;
+    run::Options o = utf8_run({});
     for (int b = 1; b <= 255; ++b) {
         const char c = static_cast<char>(b);
-        args.push_back(std::string(1, c) + "5");  // leading: only white space is skipped
-        args.push_back(std::string("-9") + c + "1"); // trailing: stops at any non-digit
+        o.args.push_back(std::string(1, c) + "5");  // leading: only white space is skipped
+        o.args.push_back(std::string("-9") + c + "1"); // trailing: stops at any non-digit
     }
-    expect_clean(run::start(args), expected_for(args));
+    expect_clean(run::start(o), expected_for(o.args));
 }
 
 TEST(Arguments, HugeNumbers)
 {
-    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     const std::string digits(131000, '9');
     const std::string zeros = std::string(131000, '0');
-    expect_clean(run::start(Args{digits, "-" + digits, zeros, zeros.substr(0, 130990) + "65535"}),
-                 "0x00,0x7FFFFFFF,0xFF,0x80000100,0x00,0x00,0x00,0xFFFF,");
+    const Args args{digits, "-" + digits, zeros, zeros.substr(0, 130990) + "65535"};
+    SKIP_PAST_WINDOWS_COMMAND_LINE(args);
+    expect_clean(run::start(args), "0x00,0x7FFFFFFF,0xFF,0x80000100,0x00,0x00,0x00,0xFFFF,");
 }
 
 // Every argument is converted, past every 16-bit boundary of the position.
@@ -173,10 +228,10 @@ class Count : public testing::TestWithParam<int> {};
 
 TEST_P(Count, EveryArgumentIsConverted)
 {
-    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     Args args;
     for (int i = 0; i < GetParam(); ++i)
         args.push_back(std::to_string(i % 1031 - 515));
+    SKIP_PAST_WINDOWS_COMMAND_LINE(args);
     expect_clean(run::start(args), expected_for(args));
 }
 
@@ -220,7 +275,6 @@ TEST(Process, LocaleChangesNothing)
 // Write failures: one message line and status 1, never a silent success.
 TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
 {
-    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     run::Options o;
     o.out = run::Stdout::closed;
     const auto r = run::start(o);
@@ -229,7 +283,6 @@ TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
 
 TEST(WriteError, ClosedStdout)
 {
-    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     NOT_UNDER_WASI("node opens /dev/null on a closed descriptor 1 before the module starts");
     run::Options o;
     o.args = {"1"};
@@ -239,17 +292,19 @@ TEST(WriteError, ClosedStdout)
 
 class DiskFull : public testing::TestWithParam<int> {};
 
+// One short write; a first 16 KiB write of several on Windows, where the
+// whole table must fit one command line; a first 64 KiB block of many.
 TEST_P(DiskFull, IsReported)
 {
-    NOT_UNDER_WINE("/dev/full is a Linux device");
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i));
+    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
     o.out = run::Stdout::full;
     expect_write_error(run::start(o), ENOSPC);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 100000));
+INSTANTIATE_TEST_SUITE_P(Sizes, DiskFull, testing::Values(1, 4000, 100000));
 
 TEST(WriteError, ReaderGoneWithSigpipeIgnored)
 {
@@ -257,25 +312,15 @@ TEST(WriteError, ReaderGoneWithSigpipeIgnored)
     o.args = {"1", "2"};
     o.out = run::Stdout::gone;
     o.ignore_sigpipe = true;
-    const auto r = run::start(o);
-    if (run::launcher() != run::Launcher::windows) {
-        expect_write_error(r, EPIPE);
-        return;
-    }
-    // Windows has no SIGPIPE; its runtime gives the reason (wine's says
-    // EINVAL), so only the form of the line is fixed.
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, "");
-    const std::string prefix = "murvant: write error: ";
-    EXPECT_EQ(r.err.compare(0, prefix.size(), prefix), 0) << r.err;
-    EXPECT_GT(r.err.size(), prefix.size() + 1) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_EQ(r.status, 1);
+    // On Windows too: the system's codes for a pipe whose reader has gone
+    // (wine gives 233 for a Unix pipe) are a broken pipe, never EINVAL.
+    expect_write_error(run::start(o), EPIPE);
 }
 
 TEST(WriteError, ReaderGoneEndsBySigpipe)
 {
-    NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
+    NOT_UNDER_WINE("Windows has no SIGPIPE: a reader gone is a write error there, as "
+                   "ReaderGoneWithSigpipeIgnored checks");
     NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
     run::Options o;
     for (int i = 0; i < 100000; ++i)
@@ -287,7 +332,6 @@ TEST(WriteError, ReaderGoneEndsBySigpipe)
 // A non-blocking stdout is waited for, never given up on: every byte arrives.
 TEST(NonBlocking, FullPipeDrainedLate)
 {
-    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     run::Options o;
     o.args = {"42", "-1", "256"};
     o.out = run::Stdout::nonblocking;
@@ -304,10 +348,10 @@ TEST(NonBlocking, FullPipeDrainedLate)
 
 TEST(NonBlocking, SlowReaderGetsEveryByte)
 {
-    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     run::Options o;
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
+    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
     o.out = run::Stdout::nonblocking;
     o.read_chunk = 4096;
     o.read_pause_us = 100;
@@ -318,10 +362,10 @@ TEST(NonBlocking, SlowReaderGetsEveryByte)
 // made the pipe non-blocking (node does, once a script uses its stdout).
 TEST(Pipe, SlowReaderGetsEveryByte)
 {
-    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     run::Options o;
     for (int i = 0; i < 40000; ++i)
         o.args.push_back(std::to_string(i % 600 - 300));
+    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
     o.read_chunk = 4096;
     o.read_pause_us = 100;
     expect_clean(run::start(o), expected_for(o.args));
@@ -332,7 +376,6 @@ class ReaderGoneWhileWaiting : public testing::TestWithParam<bool> {};
 
 TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
 {
-    NOT_UNDER_WINE("signal dispositions are POSIX process start-up");
     run::Options o;
     o.args = {"1", "2"};
     o.out = run::Stdout::nonblocking;
@@ -343,7 +386,8 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
     if (!o.ignore_sigpipe)
         NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
     const auto r = run::start(o);
-    if (o.ignore_sigpipe)
+    // Windows has no SIGPIPE: a broken pipe is a write error there.
+    if (o.ignore_sigpipe || run::launcher() == run::Launcher::windows)
         expect_write_error(r, EPIPE);
     else
         expect_sigpipe(r);

@@ -9,10 +9,47 @@
 
 namespace {
 
-std::string pair_of(const std::string &arg)
+template <class Char>
+std::string pair_of(const std::basic_string<Char> &arg)
 {
     char out[murvant::pair_max];
     return {out, murvant::format_pair(murvant::convert(arg.c_str()), out)};
+}
+
+// The UTF-16 units that Windows hands wmain for the UTF-8 text s. A byte
+// that starts no valid sequence becomes U+FFFD, as in wine's conversion
+// of its Unix arguments.
+std::wstring utf16(const std::string &s)
+{
+    std::wstring w;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t len = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+        std::uint32_t c = len == 1 ? lead : lead & (0x7Fu >> len);
+        std::size_t n = 1;
+        for (; len > 1 && n < len && i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0u) == 0x80u; ++n)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + n]) & 0x3Fu);
+        if (len == 0 || n < len) {
+            w += static_cast<wchar_t>(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            w += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            c = 0xDC00 + (c & 0x3FFu);
+        }
+        w += static_cast<wchar_t>(c);
+        i += len;
+    }
+    return w;
+}
+
+// Every row, through both forms of the conversion: the bytes as POSIX
+// passes them, and their UTF-16 form as Windows does.
+void expect_pair(const cases::Single &row)
+{
+    EXPECT_EQ(pair_of(std::string(row.arg)), row.pair) << "bytes";
+    EXPECT_EQ(pair_of(utf16(row.arg)), row.pair) << "UTF-16";
 }
 
 // The unit tests' own rows: every white-space byte, bytes that a Windows
@@ -50,18 +87,36 @@ class Convert : public testing::TestWithParam<cases::Single> {};
 
 TEST_P(Convert, GivesItsPair)
 {
-    EXPECT_EQ(pair_of(GetParam().arg), GetParam().pair);
+    expect_pair(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, Convert, testing::ValuesIn(cases::single), cases::ByName());
+INSTANTIATE_TEST_SUITE_P(NonAscii, Convert, testing::ValuesIn(cases::non_ascii), cases::ByName());
 INSTANTIATE_TEST_SUITE_P(More, Convert, testing::ValuesIn(more), cases::ByName());
+
+TEST(Convert, WideUnitsAreNeverNarrowed)
+{
+    // A unit whose low byte is a digit, sign or space is none of them. On
+    // POSIX wchar_t has 32 bits: units past 16 bits are not narrowed either.
+    for (const std::uint32_t high : {0x100u, 0xFF00u, 0x10000u, 0x7FFFFF00u}) {
+        for (const char c : {'7', '-', '+', ' ', '\t'}) {
+            const auto unit = static_cast<wchar_t>(high + static_cast<unsigned char>(c));
+            if (static_cast<std::uint32_t>(unit) != high + static_cast<unsigned char>(c))
+                continue; // wchar_t is too narrow for it
+            EXPECT_EQ(pair_of(std::wstring{unit, L'9'}), "0x00,0x00,") << std::hex << high << c;
+            EXPECT_EQ(pair_of(std::wstring{L'5', unit}), "0x00,0x05,") << std::hex << high << c;
+        }
+    }
+}
 
 TEST(Saturation, AtAnyLength)
 {
-    const std::string digits(100000, '9');
-    EXPECT_EQ(pair_of(digits), "0x00,0x7FFFFFFF,");
-    EXPECT_EQ(pair_of("-" + digits), "0xFF,0x80000100,");
-    EXPECT_EQ(pair_of(std::string(100000, '0') + "255"), "0x00,0xFF,");
+    const std::string high(100000, '9');
+    const std::string low = "-" + high;
+    const std::string zeros = std::string(100000, '0') + "255";
+    expect_pair({high.c_str(), "0x00,0x7FFFFFFF,", "high"});
+    expect_pair({low.c_str(), "0xFF,0x80000100,", "low"});
+    expect_pair({zeros.c_str(), "0x00,0xFF,", "zeros"});
 }
 
 TEST(FormatPair, EveryLowByteAndSignBoundary)

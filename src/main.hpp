@@ -4,17 +4,26 @@
 // murvant::block bytes, the last one shorter, so the output costs one
 // write call per block. Every write is checked, and so is the final close of standard
 // output: a failure prints one line on stderr and exits with status 1.
+//
+// The platform's entry point runs the program with the arguments as the
+// system holds them: main (sys_posix.cpp) with bytes, wmain
+// (sys_windows.cpp) with UTF-16, which it receives before any code page
+// can map a character to a look-alike digit, sign or space. Only that
+// entry point includes this file, so the program is compiled into it.
+#ifndef MURVANT_MAIN_HPP
+#define MURVANT_MAIN_HPP
+
 #include "murvant.hpp"
 #include "sys.hpp"
 
 #include <errno.h>
 #include <string.h>
 
-namespace {
+namespace program {
 
 using murvant::block;
 
-int write_error()
+static int write_error()
 {
     static constexpr char prefix[] = "murvant: write error: ";
     const char *reason = sys::reason(errno);
@@ -29,9 +38,9 @@ int write_error()
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Internal linkage: the one call is compiled into the entry point.
+template <class Char>
+static int run(int argc, Char *argv[])
 {
     sys::init();
     static char buf[block + murvant::pair_max];
@@ -56,3 +65,7 @@ int main(int argc, char *argv[])
         return write_error();
     return 0;
 }
+
+} // namespace program
+
+#endif

@@ -1,0 +1,16 @@
+# Runs inside CPack after the staging install, for every package. Files
+# have the modes of their install rules; folders, which CPack makes under
+# the umask, get fixed ones, so a package built under umask 077 is no
+# different. A ZIP entry's time is a local clock time: the ZIP is made in
+# UTC, so that with the same SOURCE_DATE_EPOCH every time zone gives the
+# same bytes.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${entry}")
+    file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  set(ENV{TZ} "UTC0")
+endif()
