@@ -502,7 +502,8 @@ bool fuse_dir(std::string &dir, std::string &why)
 {
     const char *env = std::getenv("MURVANT_FUSE_DIR");
     if (env == nullptr || *env == '\0') {
-        why = "no FUSE file system was mounted for this run";
+        const char *none = std::getenv("MURVANT_NO_FUSE");
+        why = none != nullptr && *none != '\0' ? none : "no FUSE file system was mounted for this run";
         return false;
     }
     dir = env;
