@@ -2,9 +2,8 @@
 // what no real device here says. MURVANT_SHIM picks the fault:
 //
 //   eagain      write() to stdout, where it is a character device but not a
-//               terminal (such as /dev/null), fails with EAGAIN, and poll()
-//               calls it writable, as the kernel does for any device
-//               without a poll method
+//               terminal (such as /dev/null), fails with EAGAIN; the
+//               kernel's poll() calls such a device always writable
 //   poll-fails  poll() fails with ENOMEM
 //   poll-nval   poll() answers POLLNVAL, as macOS does for a terminal
 //
@@ -33,6 +32,8 @@ F next(const char *name)
 
 } // namespace
 
+// The C library's own parameter names are reserved ones, not for us.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void *p, size_t n)
 {
     struct stat st = {};
@@ -44,6 +45,7 @@ extern "C" ssize_t write(int fd, const void *p, size_t n)
     return real(fd, p, n);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int poll(struct pollfd *fds, nfds_t n, int timeout)
 {
     if (shim_is("poll-fails")) {

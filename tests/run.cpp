@@ -17,8 +17,9 @@
 #include <thread>
 #include <unistd.h>
 
-// POSIX has every program declare it for itself.
-extern char **environ;
+// POSIX has every program declare it for itself; glibc declares it too,
+// under _GNU_SOURCE.
+extern char **environ; // NOLINT(readability-redundant-declaration)
 
 namespace run {
 namespace {
