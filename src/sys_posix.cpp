@@ -3,37 +3,72 @@
 #include "main.hpp"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <string.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Whether poll() can tell when fd takes more bytes: only where another
-// program has made the shared file description non-blocking, and only on
-// a pipe, a socket or a character device such as a terminal. poll() calls
-// a regular file always writable, and a blocking descriptor that says
-// EAGAIN will say it again. Keeps errno.
+// Whether poll() can tell when fd takes more bytes: on a pipe, a socket or
+// a terminal it can, whatever the descriptor's flags, which another
+// program may change at any moment. poll() calls a regular file or any
+// other device always writable, so waiting there would spin. Keeps errno.
 bool can_wait(int fd)
 {
     const int saved = errno;
     struct stat st = {};
-    const int flags = fcntl(fd, F_GETFL);
-    const bool ok = flags >= 0 && (flags & O_NONBLOCK) != 0 && fstat(fd, &st) == 0 &&
-                    (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode));
+    const bool ok = fstat(fd, &st) == 0 &&
+                    (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+                     (S_ISCHR(st.st_mode) && isatty(fd) == 1));
     errno = saved;
     return ok;
 }
 
+// macOS answers POLLNVAL for a terminal, a device its poll() cannot
+// watch; its select() can. Elsewhere POLLNVAL means a closed descriptor,
+// which the write would have reported, and select() is never linked in:
+// each import costs start-up time in a dynamically linked program.
+#ifdef __APPLE__
+constexpr bool poll_misses_terminals = true;
+#else
+constexpr bool poll_misses_terminals = false;
+#endif
+
+// Sleeps in select() until fd can take more bytes.
+bool select_writable(int fd)
+{
+    if (fd >= FD_SETSIZE) {
+        errno = EAGAIN;
+        return false;
+    }
+    for (;;) {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(fd, &set);
+        if (select(fd + 1, nullptr, &set, nullptr, nullptr) >= 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
 // Sleeps until fd can take more bytes. The flags are not ours to change.
+// POLLNVAL, taken as readiness, would spin: select() waits instead where
+// that helps, and anywhere else the write's EAGAIN is the error.
 bool wait_writable(int fd)
 {
     struct pollfd p = {fd, POLLOUT, 0};
     while (poll(&p, 1, -1) < 0)
         if (errno != EINTR)
             return false;
+    if ((p.revents & POLLNVAL) != 0) {
+        if (poll_misses_terminals)
+            return select_writable(fd);
+        errno = EAGAIN;
+        return false;
+    }
     // Readiness, an error or a hang-up: the next write tells which.
     return true;
 }

@@ -22,6 +22,8 @@ function(murvant_e2e_suite name runner bin)
     endif()
     list(APPEND settings "MURVANT_FUSE_DIR=${dir}")
     list(APPEND fixtures fuse)
+  else()
+    list(APPEND settings "MURVANT_NO_FUSE=no FUSE file system was built for this run: it needs libfuse3 (pkg-config fuse3)")
   endif()
   if(TARGET ${runner})
     # Discovery flattens list values and drops empty ones: a property goes

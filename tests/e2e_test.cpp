@@ -19,7 +19,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -83,10 +82,11 @@ void expect_clean(const run::Result &r, const std::string &out)
     EXPECT_EQ(r.status, 0);
 }
 
-void expect_write_error(const run::Result &r, int code)
+// out: the exact prefix that was written before the failure.
+void expect_write_error(const run::Result &r, int code, const std::string &out = "")
 {
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.err, "murvant: write error: " + run::reason(code) + "\n");
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 1);
@@ -242,11 +242,8 @@ TEST(Arguments, NearTheSystemLimit)
     NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
     // Each one-character argument costs its two bytes and a pointer; leave
     // room for the environment.
-    std::size_t env = 0;
-    for (char **e = environ; *e != nullptr; ++e)
-        env += std::strlen(*e) + 1 + sizeof(char *);
-    const long arg_max = sysconf(_SC_ARG_MAX);
-    const long room = (arg_max - static_cast<long>(env) - 65536) / static_cast<long>(2 + sizeof(char *));
+    const long env = static_cast<long>(run::environment_size());
+    const long room = (run::arg_max() - env - 65536) / static_cast<long>(2 + sizeof(char *));
     const long count = room < 150000 ? room : 150000;
     ASSERT_GT(count, 65537) << "the system's argument limit is too small for this test";
     Args args;
@@ -296,6 +293,8 @@ class DiskFull : public testing::TestWithParam<int> {};
 // whole table must fit one command line; a first 64 KiB block of many.
 TEST_P(DiskFull, IsReported)
 {
+    if (!run::writable("/dev/full"))
+        GTEST_SKIP() << "this system has no /dev/full";
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i));
@@ -329,12 +328,39 @@ TEST(WriteError, ReaderGoneEndsBySigpipe)
     expect_sigpipe(run::start(o));
 }
 
-// A non-blocking stdout is waited for, never given up on: every byte arrives.
-TEST(NonBlocking, FullPipeDrainedLate)
+// A non-blocking stdout is waited for, never given up on: every byte
+// arrives. Each kind of descriptor that poll() can watch.
+struct Kind {
+    run::Stdout out;
+    const char *name;
+};
+
+const Kind waited_kinds[] = {
+    {run::Stdout::nonblocking, "pipe"},
+    {run::Stdout::socketpair, "socket"},
+    {run::Stdout::pty, "terminal"},
+};
+
+void PrintTo(const Kind &k, std::ostream *os)
+{
+    *os << k.name;
+}
+
+class NonBlocking : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().out == run::Stdout::pty)
+            NOT_UNDER_WINE("wine runs a program on a terminal as on a console, and writes its own "
+                           "escape sequences around the output");
+    }
+};
+
+TEST_P(NonBlocking, FullAndDrainedLate)
 {
     run::Options o;
     o.args = {"42", "-1", "256"};
-    o.out = run::Stdout::nonblocking;
+    o.out = GetParam().out;
     o.prefill = true;
     o.first_read_ms = 400;
     const auto r = run::start(o);
@@ -343,19 +369,45 @@ TEST(NonBlocking, FullPipeDrainedLate)
     // Waiting is sleeping: a spinning writer would burn the whole delay.
     // A launcher's own start-up (node's takes about 100 ms) is not counted.
     const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
-    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while the pipe was full";
+    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
 }
 
-TEST(NonBlocking, SlowReaderGetsEveryByte)
+TEST_P(NonBlocking, SlowReaderGetsEveryByte)
 {
     run::Options o;
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
     SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
-    o.out = run::Stdout::nonblocking;
+    o.out = GetParam().out;
+    o.prefill = true;
+    o.first_read_ms = 100;
     o.read_chunk = 4096;
     o.read_pause_us = 100;
-    expect_clean(run::start(o), expected_for(o.args));
+    const auto r = run::start(o);
+    expect_clean(r, std::string(r.prefilled, 'z') + expected_for(o.args));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NonBlocking, testing::ValuesIn(waited_kinds), cases::ByName());
+
+// Another process turns O_NONBLOCK on and off while a slow reader drains
+// a pipe: a write may say EAGAIN and the flag read just after say
+// blocking. Every byte still arrives, in every run.
+TEST(NonBlockingToggled, EveryByteInEveryRun)
+{
+    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
+    run::Options o;
+    for (int i = 0; i < 100000; ++i)
+        o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
+    o.toggle_nonblocking = true;
+    o.read_chunk = 4096;
+    o.read_pause_us = 100;
+    const std::string out = expected_for(o.args);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE("run " + std::to_string(attempt + 1));
+        expect_clean(run::start(o), out);
+        if (HasFailure())
+            return;
+    }
 }
 
 // A plain pipe read slowly: every byte arrives, even where the launcher
@@ -398,6 +450,98 @@ INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false,
                              return p.param ? "ignored" : "default";
                          });
 
+// Faults that no real device here shows, made inside murvant's process
+// by the preload library MURVANT_PRELOAD (tests/preload.cpp) in the mode
+// named. Says why where it cannot be done.
+bool preload(run::Options &o, const char *mode, std::string &why)
+{
+    const char *lib = std::getenv("MURVANT_PRELOAD");
+    const char *none = std::getenv("MURVANT_NO_PRELOAD");
+    if (run::launcher() == run::Launcher::windows)
+        why = "not under wine: a Windows program loads no preload library";
+    else if (run::launcher() == run::Launcher::emulator)
+        why = "under an emulator: the preload library is built for this machine, not for the binary's";
+    else if (lib != nullptr && *lib != '\0') {
+        o.env_extra.push_back(std::string("LD_PRELOAD=") + lib);
+        o.env_extra.push_back(std::string("MURVANT_SHIM=") + mode);
+        // A sanitizer's runtime wants to be the first library loaded.
+        o.env_extra.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+        return true;
+    } else if (none != nullptr && *none != '\0')
+        why = none;
+    else
+        why = "no preload library was built for this run";
+    return false;
+}
+
+#define SKIP_WITHOUT_PRELOAD(options, mode)                                                    \
+    do {                                                                                       \
+        std::string why_;                                                                      \
+        if (!preload((options), (mode), why_))                                                 \
+            GTEST_SKIP() << why_;                                                              \
+    } while (0)
+
+// A character device that is not a terminal and says EAGAIN: the kernel
+// calls such a device always writable, so waiting in poll() would spin.
+// It is a failed write like any other, whatever the descriptor's flags.
+class DeviceEagain : public testing::TestWithParam<bool> {};
+
+TEST_P(DeviceEagain, IsAWriteError)
+{
+    run::Options o;
+    SKIP_WITHOUT_PRELOAD(o, "eagain");
+    o.args = {"1", "2"};
+    o.out = run::Stdout::file;
+    o.path = "/dev/null";
+    o.open_nonblocking = GetParam();
+    o.timeout_s = 5; // a writer that spins runs into this
+    const auto r = run::start(o);
+    expect_write_error(r, EAGAIN);
+    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "nonblocking" : "blocking";
+                         });
+
+// poll() that cannot wait for a full pipe: failing, or answering POLLNVAL
+// (on Linux and the BSDs only a closed descriptor gets that, so there is
+// nothing else to wait with). Either is a write error at once, never a
+// spin until the late reader makes room.
+struct PollFault {
+    const char *mode;
+    int code;
+    const char *name;
+};
+
+const PollFault poll_faults[] = {
+    {"poll-fails", ENOMEM, "fails"},
+    {"poll-nval", EAGAIN, "nval"},
+};
+
+void PrintTo(const PollFault &f, std::ostream *os)
+{
+    *os << f.mode;
+}
+
+class PollCannotWait : public testing::TestWithParam<PollFault> {};
+
+TEST_P(PollCannotWait, IsAWriteError)
+{
+    run::Options o;
+    SKIP_WITHOUT_PRELOAD(o, GetParam().mode);
+    o.args = {"1", "2"};
+    o.out = run::Stdout::nonblocking;
+    o.prefill = true;
+    o.first_read_ms = 300;
+    const auto r = run::start(o);
+    expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z'));
+    EXPECT_LT(r.cpu_ms, 200) << "murvant spun while stdout was full";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PollCannotWait, testing::ValuesIn(poll_faults), cases::ByName());
+
 // Older Windows consoles fail a single write of a few tens of KiB, so no
 // write may be larger than 16 KiB. wine's file trace shows every
 // NtWriteFile call of the process and of wine's own, with its length.
@@ -438,7 +582,8 @@ bool fuse_dir(std::string &dir, std::string &why)
 {
     const char *env = std::getenv("MURVANT_FUSE_DIR");
     if (env == nullptr || *env == '\0') {
-        why = "no FUSE file system was mounted for this run";
+        const char *none = std::getenv("MURVANT_NO_FUSE");
+        why = none != nullptr && *none != '\0' ? none : "no FUSE file system was mounted for this run";
         return false;
     }
     dir = env;
@@ -562,7 +707,7 @@ int main(int argc, char **argv)
             (void)std::fprintf(stderr, "murvant_e2e: unknown argument %s\n", argv[i]);
             return 2;
         }
-        (void)setenv(arg.substr(0, eq).c_str(), arg.substr(eq + 1).c_str(), 1);
+        run::set_env(arg.substr(0, eq), arg.substr(eq + 1));
     }
     return RUN_ALL_TESTS();
 }

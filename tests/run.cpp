@@ -11,9 +11,15 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
+
+// POSIX has every program declare it for itself; glibc declares it too,
+// under _GNU_SOURCE.
+extern char **environ; // NOLINT(readability-redundant-declaration)
 
 namespace run {
 namespace {
@@ -29,16 +35,54 @@ std::string env_or(const char *name, const char *fallback)
     throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+void set_flag(int fd, int get, int set, int flag)
+{
+    const int flags = fcntl(fd, get);
+    if (flags < 0 || fcntl(fd, set, flags | flag) != 0)
+        fail("fcntl");
+}
+
+// Two connected descriptors: fd[0] is the runner's end, fd[1] the child's.
+// Neither is inherited by the child as it is; a file action gives it fd[1].
 struct Pipe {
     int fd[2] = {-1, -1};
-    Pipe()
+    enum Kind { pipe, socketpair, pty };
+    explicit Pipe(Kind kind = pipe)
     {
-        if (pipe2(fd, O_CLOEXEC) != 0)
-            fail("pipe2");
+        if (kind == pipe && ::pipe(fd) != 0)
+            fail("pipe");
+        if (kind == socketpair && ::socketpair(AF_UNIX, SOCK_STREAM, 0, fd) != 0)
+            fail("socketpair");
+        if (kind == pty)
+            open_pty();
+        set_flag(fd[0], F_GETFD, F_SETFD, FD_CLOEXEC);
+        set_flag(fd[1], F_GETFD, F_SETFD, FD_CLOEXEC);
     }
     ~Pipe() { close_all(); }
     Pipe(const Pipe &) = delete;
     Pipe &operator=(const Pipe &) = delete;
+    // The master is the runner's end. Raw output: the bytes arrive as
+    // written, with no \n made \r\n.
+    void open_pty()
+    {
+        fd[0] = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd[0] < 0)
+            fail("posix_openpt");
+        if (grantpt(fd[0]) != 0 || unlockpt(fd[0]) != 0)
+            fail("grantpt");
+        const char *name = ptsname(fd[0]);
+        if (name == nullptr)
+            fail("ptsname");
+        fd[1] = open(name, O_RDWR | O_NOCTTY);
+        if (fd[1] < 0)
+            fail("open pty");
+        struct termios t = {};
+        if (tcgetattr(fd[1], &t) != 0)
+            fail("tcgetattr");
+        t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        if (tcsetattr(fd[1], TCSANOW, &t) != 0)
+            fail("tcsetattr");
+    }
     void close_end(int i)
     {
         if (fd[i] >= 0)
@@ -52,7 +96,97 @@ struct Pipe {
     }
 };
 
+// A process that turns O_NONBLOCK on and off on fd's file description
+// every 100 µs until it is killed: the flag murvant reads after a failed
+// write need not be the one that write saw.
+pid_t start_toggler(int fd, const Pipe &in, const Pipe &out, const Pipe &err)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0)
+        fail("fcntl");
+    const pid_t pid = fork();
+    if (pid < 0)
+        fail("fork");
+    if (pid > 0)
+        return pid;
+    // Only the descriptor it flips: the others' ends must close with the
+    // runner's.
+    ::close(in.fd[1]);
+    ::close(out.fd[0]);
+    ::close(err.fd[0]);
+    const struct timespec pause = {0, 100000};
+    for (;;) {
+        (void)fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        (void)nanosleep(&pause, nullptr);
+        (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        (void)nanosleep(&pause, nullptr);
+    }
+}
+
+// The toggler holds stdout open: it is stopped when murvant goes, which
+// closes stderr, or when the run is cut short, and waited for last.
+struct Toggler {
+    pid_t pid = -1;
+    Toggler() = default;
+    ~Toggler()
+    {
+        stop();
+        while (pid > 0 && waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Toggler(const Toggler &) = delete;
+    Toggler &operator=(const Toggler &) = delete;
+    void stop() const
+    {
+        if (pid > 0)
+            (void)kill(pid, SIGKILL);
+    }
+};
+
+// The user and system time of the children waited for so far, in µs.
+long long children_cpu_us()
+{
+    struct rusage ru = {};
+    if (getrusage(RUSAGE_CHILDREN, &ru) != 0)
+        fail("getrusage");
+    return (static_cast<long long>(ru.ru_utime.tv_sec) + ru.ru_stime.tv_sec) * 1000000LL +
+           ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
+}
+
+Pipe::Kind kind_of(Stdout out)
+{
+    if (out == Stdout::socketpair)
+        return Pipe::socketpair;
+    if (out == Stdout::pty)
+        return Pipe::pty;
+    return Pipe::pipe;
+}
+
 } // namespace
+
+bool writable(const char *path)
+{
+    return access(path, W_OK) == 0;
+}
+
+long arg_max()
+{
+    return sysconf(_SC_ARG_MAX);
+}
+
+std::size_t environment_size()
+{
+    std::size_t n = 0;
+    for (char **e = environ; *e != nullptr; ++e)
+        n += std::strlen(*e) + 1 + sizeof(char *);
+    return n;
+}
+
+void set_env(const std::string &name, const std::string &value)
+{
+    if (setenv(name.c_str(), value.c_str(), 1) != 0)
+        fail("setenv");
+}
 
 Launcher launcher()
 {
@@ -119,7 +253,7 @@ Result start(const Options &options)
             envp.push_back(*e);
     envp.push_back(nullptr);
 
-    Pipe in, out, err;
+    Pipe in, out(kind_of(options.out)), err;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in.fd[0], 0);
@@ -140,9 +274,10 @@ Result start(const Options &options)
         posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
         break;
     case Stdout::nonblocking:
+    case Stdout::socketpair:
+    case Stdout::pty:
         // The flag is on the file description, which the child shares.
-        if (fcntl(out.fd[1], F_SETFL, fcntl(out.fd[1], F_GETFL) | O_NONBLOCK) != 0)
-            fail("fcntl");
+        set_flag(out.fd[1], F_GETFL, F_SETFL, O_NONBLOCK);
         posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
         break;
     case Stdout::file:
@@ -185,8 +320,11 @@ Result start(const Options &options)
         fail("posix_spawn");
     }
     in.close_end(0);
-    out.close_end(1);
     err.close_end(1);
+    Toggler toggler;
+    if (options.toggle_nonblocking)
+        toggler.pid = start_toggler(out.fd[1], in, out, err);
+    out.close_end(1);
 
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::seconds(timeout_s);
@@ -213,6 +351,7 @@ Result start(const Options &options)
         if (now >= deadline) {
             result.timed_out = true;
             kill(pid, SIGKILL);
+            toggler.stop();
             break;
         }
         const int ready = poll(fds, 2, static_cast<int>(std::max<long long>(left.count(), 1)));
@@ -228,20 +367,25 @@ Result start(const Options &options)
                 if (i == 0 && options.read_pause_us > 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(options.read_pause_us));
             } else if (n == 0 || errno != EINTR) {
+                // The end, or EIO from a pty's master once the child is gone.
                 fds[i].fd = -1;
                 if (i == 0)
                     out_fd = -1;
+                if (i == 1)
+                    toggler.stop();
             }
         }
     }
 
+    // The children's time grows by this child's alone: the runner starts
+    // one at a time, and the toggler is waited for only after it.
     int ws = 0;
-    struct rusage ru = {};
-    while (wait4(pid, &ws, 0, &ru) < 0)
+    const long long cpu_before = children_cpu_us();
+    while (waitpid(pid, &ws, 0) < 0)
         if (errno != EINTR)
-            fail("wait4");
-    result.cpu_ms = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000L +
-                    (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000L;
+            fail("waitpid");
+    result.cpu_ms = static_cast<long>((children_cpu_us() - cpu_before) / 1000);
+
     if (WIFEXITED(ws))
         result.status = WEXITSTATUS(ws);
     else if (WIFSIGNALED(ws))

@@ -6,9 +6,14 @@
 // module. MURVANT_TIMEOUT caps each run in
 // seconds. MURVANT_LIBC=musl says the binary's error texts are musl's.
 // stdin is a pipe that stays open and is never written.
+//
+// Everything here that calls the system is in run.cpp, which needs only
+// POSIX with its XSI part (for the pseudo-terminal): the build compiles it
+// once more with nothing else declared.
 #ifndef MURVANT_RUN_HPP
 #define MURVANT_RUN_HPP
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,8 @@ enum class Stdout {
     full,        // /dev/full: every write fails with ENOSPC
     gone,        // a pipe whose reader has already gone away
     nonblocking, // a pipe read by the test, its file description O_NONBLOCK
+    socketpair,  // a stream socket read by the test at the other end, O_NONBLOCK
+    pty,         // a pseudo-terminal, raw and O_NONBLOCK, its master read by the test
     file,        // Options::path, opened for writing and truncated
 };
 
@@ -32,7 +39,9 @@ struct Options {
     std::string path;            // for Stdout::file
     bool open_nonblocking = false; // open Stdout::file with O_NONBLOCK
     int timeout_s = 0;           // cap on the run; 0 takes MURVANT_TIMEOUT
-    bool prefill = false;        // fill the pipe before the start (Stdout::nonblocking)
+    bool prefill = false;        // fill stdout before the start (the O_NONBLOCK kinds)
+    bool toggle_nonblocking = false; // a second process flips O_NONBLOCK on stdout's
+                                     // file description every 100 µs while it runs
     int first_read_ms = 0;       // wait this long before reading stdout at all
     bool close_unread = false;   // then close it instead, as a reader that goes away
     int read_chunk = 65536;      // read at most this much at a time
@@ -69,6 +78,17 @@ Launcher launcher();
 
 // The text that the binary's own C library gives for an errno value.
 std::string reason(int code);
+
+// Whether path can be opened for writing.
+bool writable(const char *path);
+
+// The system's limit on arguments and environment together, in bytes, and
+// what this process's environment takes of it.
+long arg_max();
+std::size_t environment_size();
+
+// Sets an environment variable, which the tool's processes inherit.
+void set_env(const std::string &name, const std::string &value);
 
 } // namespace run
 
