@@ -1,8 +1,7 @@
 // What differs between POSIX, Windows and WASI: the entry point, setting
-// the standard streams up, writing to them, and closing standard output.
-// sys_posix.cpp, sys_windows.cpp and sys_wasi.cpp each define what
-// differs; the build
-// picks one.
+// the standard streams up, a single write and waiting for room, and
+// closing standard output. sys_posix.cpp, sys_windows.cpp and
+// sys_wasi.cpp each define what differs; the build picks one.
 #ifndef MURVANT_SYS_HPP
 #define MURVANT_SYS_HPP
 
@@ -13,14 +12,20 @@ namespace sys {
 // Makes descriptors 1 and 2 take bytes exactly as they are written.
 void init();
 
-// Writes all n bytes to fd, retrying short writes. On failure returns
+// Writes all n bytes to fd, retrying short and interrupted writes, and a
+// write that says EAGAIN once wait_for_room has waited. On failure returns
 // false with errno set. The same on every platform, in sys.cpp.
 bool write_all(int fd, const char *p, size_t n);
 
 // One write of at most n bytes to fd: returns how many were taken, or -1
-// with errno set. Interrupted writes are retried, and so is a full pipe
-// where waiting for it can help.
-long write_some(int fd, const char *p, size_t n);
+// with errno set.
+long write_once(int fd, const char *p, size_t n);
+
+// After a write to fd said EAGAIN: sleeps until fd can take more bytes
+// and returns true, where the platform can tell when that is; otherwise
+// returns false with errno set, and the write has failed. Never returns
+// true without having waited.
+bool wait_for_room(int fd);
 
 // Closes standard output and reports what the close reports: some file
 // systems (NFS, FUSE, quotas) tell of a failed write only then.

@@ -84,18 +84,14 @@ namespace sys {
 
 void init() {}
 
-long write_some(int fd, const char *p, size_t n)
+long write_once(int fd, const char *p, size_t n)
 {
-    for (;;) {
-        const ssize_t r = write(fd, p, n);
-        if (r >= 0)
-            return r;
-        if (errno == EINTR)
-            continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && can_wait(fd) && wait_writable(fd))
-            continue;
-        return -1;
-    }
+    return write(fd, p, n);
+}
+
+bool wait_for_room(int fd)
+{
+    return can_wait(fd) && wait_writable(fd);
 }
 
 bool close_stdout()

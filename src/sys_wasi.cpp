@@ -28,13 +28,18 @@ bool can_wait(int fd)
     return ok;
 }
 
-// Sleeps until fd can take more bytes.
+// Sleeps until fd can take more bytes. POLLNVAL, taken as readiness,
+// would spin: then the write's EAGAIN is the error.
 bool wait_writable(int fd)
 {
     struct pollfd p = {fd, POLLOUT, 0};
     while (poll(&p, 1, -1) < 0)
         if (errno != EINTR)
             return false;
+    if ((p.revents & POLLNVAL) != 0) {
+        errno = EAGAIN;
+        return false;
+    }
     // Readiness, an error or a hang-up: the next write tells which.
     return true;
 }
@@ -50,18 +55,14 @@ namespace sys {
 
 void init() {}
 
-long write_some(int fd, const char *p, size_t n)
+long write_once(int fd, const char *p, size_t n)
 {
-    for (;;) {
-        const ssize_t r = write(fd, p, n);
-        if (r >= 0)
-            return r;
-        if (errno == EINTR)
-            continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && can_wait(fd) && wait_writable(fd))
-            continue;
-        return -1;
-    }
+    return write(fd, p, n);
+}
+
+bool wait_for_room(int fd)
+{
+    return can_wait(fd) && wait_writable(fd);
 }
 
 bool close_stdout()

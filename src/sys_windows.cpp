@@ -47,21 +47,22 @@ void init()
     (void)_setmode(2, _O_BINARY);
 }
 
-long write_some(int fd, const char *p, size_t n)
+long write_once(int fd, const char *p, size_t n)
 {
     const unsigned chunk = static_cast<unsigned>(n < write_max ? n : write_max);
-    for (;;) {
-        // The runtime sets _doserrno to the system's code of a failed
-        // write, and leaves it as it was for a failure of its own.
-        _doserrno = 0;
-        const int r = _write(fd, p, chunk);
-        if (r >= 0)
-            return r;
-        if (pipe_gone(_doserrno))
-            errno = EPIPE;
-        if (errno != EINTR)
-            return r;
-    }
+    // The runtime sets _doserrno to the system's code of a failed write,
+    // and leaves it as it was for a failure of its own.
+    _doserrno = 0;
+    const int r = _write(fd, p, chunk);
+    if (r < 0 && pipe_gone(_doserrno))
+        errno = EPIPE;
+    return r;
+}
+
+// Windows writes block: there is nothing to wait for.
+bool wait_for_room(int /*fd*/)
+{
+    return false;
 }
 
 bool close_stdout()
