@@ -36,7 +36,10 @@ find_program(FLOCK_PROGRAM flock)
 if(FLOCK_PROGRAM)
   set(build ${FLOCK_PROGRAM} ${MURVANT_HOST_DIR}/build.lock ${build})
 endif()
-add_custom_target(murvant_host_runner ALL COMMAND ${build}
+# Inside this build the make that runs it shares its jobs;
+# CMAKE_BUILD_PARALLEL_LEVEL would make the inner make take its own.
+add_custom_target(murvant_host_runner ALL
+  COMMAND ${CMAKE_COMMAND} -E env --unset=CMAKE_BUILD_PARALLEL_LEVEL ${build}
   COMMENT "Building the native end-to-end runner in ${MURVANT_HOST_DIR}" VERBATIM)
 add_test(NAME runner.build COMMAND ${build})
 set_tests_properties(runner.build PROPERTIES FIXTURES_SETUP runner TIMEOUT 900)
