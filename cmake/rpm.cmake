@@ -1,5 +1,5 @@
 # The RPM: cpack -G RPM from the release build. rpmlint with
-# packaging/rpmlintrc finds nothing in it but the missing signature, and
+# packaging/rpmlint.toml finds nothing in it but the missing signature, and
 # with SOURCE_DATE_EPOCH set it is reproducible.
 
 # murvant-VERSION-1.ARCH.rpm, the name rpm itself gives.

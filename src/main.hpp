@@ -2,8 +2,9 @@
 //
 // Pairs are gathered in a fixed buffer and written in blocks of
 // murvant::block bytes, the last one shorter, so the output costs one
-// write call per block. Every write is checked, and so is the final close of standard
-// output: a failure prints one line on stderr and exits with status 1.
+// write call per block. Every write is checked, and so is the final close
+// of standard output: a failure prints one line on stderr and exits with
+// status 1.
 //
 // The platform's entry point runs the program with the arguments as the
 // system holds them: main (sys_posix.cpp) with bytes, wmain

@@ -1,7 +1,7 @@
-// What differs between POSIX, Windows and WASI: the entry point, setting
-// the standard streams up, a single write and waiting for room, and
-// closing standard output. sys_posix.cpp, sys_windows.cpp and
-// sys_wasi.cpp each define what differs; the build picks one.
+// What differs between POSIX and Windows: the entry point, setting the
+// standard streams up, a single write and waiting for room, and closing
+// standard output. sys_posix.cpp (for WASI too) and sys_windows.cpp each
+// define what differs; the build picks one.
 #ifndef MURVANT_SYS_HPP
 #define MURVANT_SYS_HPP
 

@@ -1,4 +1,6 @@
-// The POSIX side of sys.hpp.
+// The POSIX side of sys.hpp, and WASI's: all it asks of a descriptor is
+// its kind and whether it is a terminal, which a WASI host answers too (it
+// calls a pipe a socket).
 #include "sys.hpp"
 #include "main.hpp"
 

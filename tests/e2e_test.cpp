@@ -394,10 +394,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NonBlocking, testing::ValuesIn(waited_kinds), ca
 // blocking. Every byte still arrives, in every run.
 TEST(NonBlockingToggled, EveryByteInEveryRun)
 {
-    NOT_UNDER_WINE("descriptor set-up is POSIX process start-up");
     run::Options o;
     for (int i = 0; i < 100000; ++i)
         o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
+    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
     o.toggle_nonblocking = true;
     o.read_chunk = 4096;
     o.read_pause_us = 100;
@@ -459,6 +459,8 @@ bool preload(run::Options &o, const char *mode, std::string &why)
     const char *none = std::getenv("MURVANT_NO_PRELOAD");
     if (run::launcher() == run::Launcher::windows)
         why = "not under wine: a Windows program loads no preload library";
+    else if (run::launcher() == run::Launcher::wasi)
+        why = "not under WASI: a WebAssembly module loads no preload library";
     else if (run::launcher() == run::Launcher::emulator)
         why = "under an emulator: the preload library is built for this machine, not for the binary's";
     else if (lib != nullptr && *lib != '\0') {
