@@ -1,30 +1,17 @@
 # Runs inside CPack after the staging install. For the Debian package it
-# makes the tree what Debian policy asks: gzipped man pages, a changelog.gz
-# and a machine-readable copyright file in place of LICENSE, lintian's
-# overrides, and binaries
-# without the sections that dh_strip removes.
+# makes the tree what Debian policy asks, beyond the gzipped man pages of
+# package-tree.cmake: a changelog.gz and a machine-readable copyright file
+# in place of LICENSE, lintian's overrides, and binaries without the
+# sections that dh_strip removes.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 
-# gzip -n, from a relative name: no time stamp and no build path inside.
-function(gzip_in_place file)
-  get_filename_component(dir "${file}" DIRECTORY)
-  get_filename_component(name "${file}" NAME)
-  execute_process(COMMAND gzip -9nf "${name}" WORKING_DIRECTORY "${dir}" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "gzip ${file} failed")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/gzip-in-place.cmake)
 
 # A glob's * stops at a slash, so whole trees are listed and then filtered.
 file(GLOB_RECURSE files LIST_DIRECTORIES false "${root}/*")
-set(pages ${files})
-list(FILTER pages INCLUDE REGEX "/share/man/man1/[^/]+\\.1$")
-foreach(page IN LISTS pages)
-  gzip_in_place("${page}")
-endforeach()
 
 set(licenses ${files})
 list(FILTER licenses INCLUDE REGEX "/share/doc/murvant/LICENSE$")

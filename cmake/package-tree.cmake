@@ -1,9 +1,10 @@
 # Runs inside CPack after the staging install, for every package. Files
 # have the modes of their install rules; folders, which CPack makes under
 # the umask, get fixed ones, so a package built under umask 077 is no
-# different. A ZIP entry's time is a local clock time: the ZIP is made in
-# UTC, so that with the same SOURCE_DATE_EPOCH every time zone gives the
-# same bytes.
+# different. Debian and RPM packages get gzipped man pages, which Fedora's
+# rpmbuild would make by itself and Debian's does not. A ZIP entry's time
+# is a local clock time: the ZIP is made in UTC, so that with the same
+# SOURCE_DATE_EPOCH every time zone gives the same bytes.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(entry IN LISTS entries)
   if(IS_DIRECTORY "${entry}")
@@ -11,6 +12,15 @@ foreach(entry IN LISTS entries)
       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endif()
 endforeach()
+if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+  include(${CMAKE_CURRENT_LIST_DIR}/gzip-in-place.cmake)
+  # A glob's * stops at a slash, so the whole tree is listed and filtered.
+  file(GLOB_RECURSE pages LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+  list(FILTER pages INCLUDE REGEX "/share/man/man1/[^/]+\\.1$")
+  foreach(page IN LISTS pages)
+    gzip_in_place("${page}")
+  endforeach()
+endif()
 if(CPACK_GENERATOR STREQUAL "ZIP")
   set(ENV{TZ} "UTC0")
 endif()

@@ -47,4 +47,3 @@ file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog "${murvant_rpm_changelog}")
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 
 # Gzipped man pages, which rpmbuild on Debian does not make.
-list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/rpm-tree.cmake")
