@@ -100,6 +100,27 @@ void expect_sigpipe(const run::Result &r)
     EXPECT_EQ(r.err, "");
 }
 
+// Writes to path, opened non-blocking or not, that fail with EAGAIN where
+// poll() cannot help: the write error at once, with little CPU, never a
+// spin (a writer that spins runs into the timeout).
+void expect_eagain_is_an_error(run::Options o, const std::string &path, bool nonblocking)
+{
+    o.args = {"1", "2"};
+    o.out = run::Stdout::file;
+    o.path = path;
+    o.open_nonblocking = nonblocking;
+    o.timeout_s = 10;
+    const auto r = run::start(o);
+    expect_write_error(r, EAGAIN);
+    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+}
+
+// Names a case whose parameter says whether stdout is opened non-blocking.
+std::string by_blocking(const testing::TestParamInfo<bool> &p)
+{
+    return p.param ? "nonblocking" : "blocking";
+}
+
 // Each shared single-argument row, as a process.
 class Single : public testing::TestWithParam<cases::Single> {};
 
@@ -492,20 +513,10 @@ TEST_P(DeviceEagain, IsAWriteError)
 {
     run::Options o;
     SKIP_WITHOUT_PRELOAD(o, "eagain");
-    o.args = {"1", "2"};
-    o.out = run::Stdout::file;
-    o.path = "/dev/null";
-    o.open_nonblocking = GetParam();
-    o.timeout_s = 5; // a writer that spins runs into this
-    const auto r = run::start(o);
-    expect_write_error(r, EAGAIN);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+    expect_eagain_is_an_error(o, "/dev/null", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &p) {
-                             return p.param ? "nonblocking" : "blocking";
-                         });
+INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true), by_blocking);
 
 // poll() that cannot wait for a full pipe: failing, or answering POLLNVAL
 // (on Linux and the BSDs only a closed descriptor gets that, so there is
@@ -674,20 +685,10 @@ TEST_P(Eagain, IsAWriteError)
     std::string dir;
     SKIP_WITHOUT_FUSE(dir);
     run::Options o;
-    o.args = {"1", "2"};
-    o.out = run::Stdout::file;
-    o.path = dir + "/eagain";
-    o.open_nonblocking = GetParam();
-    o.timeout_s = 10; // a writer that spins runs into this
-    const auto r = run::start(o);
-    expect_write_error(r, EAGAIN);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+    expect_eagain_is_an_error(o, dir + "/eagain", GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &p) {
-                             return p.param ? "nonblocking" : "blocking";
-                         });
+INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true), by_blocking);
 
 } // namespace
 
