@@ -1,13 +1,28 @@
 // The Windows side of sys.hpp, for mingw-w64 and for MSVC compilers.
+//
+// Writes go to the descriptor's handle with WriteFile, not through the C
+// runtime's _write: the runtime turns a write that the system takes only
+// in part into a failure of its own, with a stale reason. WriteFile says
+// how much it took, and GetLastError why it failed.
 #include "sys.hpp"
 #include "main.hpp"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <io.h>
-#include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 #include <winerror.h>
+
+// The few kernel32 calls used here, declared as the Windows SDK declares
+// them: wine's <windows.h>, which the clang-cl build compiles against,
+// does not compile with clang-cl.
+extern "C" {
+__declspec(dllimport) int __stdcall WriteFile(void *file, const void *buffer, unsigned long size,
+                                              unsigned long *written, void *overlapped);
+__declspec(dllimport) unsigned long __stdcall GetLastError(void);
+__declspec(dllimport) unsigned long __stdcall GetFileType(void *file);
+__declspec(dllimport) void __stdcall Sleep(unsigned long ms);
+}
 
 #ifdef __MINGW32__
 // Arguments are data, never file patterns: keep the runtime from globbing.
@@ -21,12 +36,47 @@ namespace {
 // of KiB; no write is larger than this.
 constexpr size_t write_max = size_t{16} * 1024;
 
-// Whether a system error code says the pipe's reader has gone or is
-// going. The runtime calls only the first a broken pipe, and the others
-// EINVAL, "Invalid argument".
-bool pipe_gone(unsigned long code)
+// A pipe that does not wait (PIPE_NOWAIT) takes nothing while it is full:
+// the write is tried again after a sleep that doubles from 1 ms up to
+// this many, so the CPU it costs stays small however late the reader is.
+constexpr unsigned long nowait_sleep_max = 50;
+
+constexpr unsigned long file_type_pipe = 3; // FILE_TYPE_PIPE
+
+// The errno value, and so the text, that POSIX gives for the same fault.
+int errno_of(unsigned long code)
 {
-    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED;
+    switch (code) {
+    case ERROR_BROKEN_PIPE:        // the reader has gone
+    case ERROR_NO_DATA:            // the pipe is being closed
+    case ERROR_PIPE_NOT_CONNECTED: // wine's code for a Unix pipe without a reader
+        return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+    case ERROR_ACCESS_DENIED: // a handle open for reading only
+        return EBADF;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+// The handle behind descriptor fd, or null with errno set when there is
+// none: the runtime gives -1 for a descriptor it does not know and -2 for
+// a standard stream that was started without a handle.
+void *handle_of(int fd)
+{
+    const intptr_t h = _get_osfhandle(fd);
+    if (h == -1 || h == -2 || h == 0) {
+        errno = EBADF;
+        return nullptr;
+    }
+    return reinterpret_cast<void *>(h);
 }
 
 } // namespace
@@ -40,26 +90,35 @@ extern "C" int wmain(int argc, wchar_t *argv[])
 
 namespace sys {
 
-void init()
-{
-    // Text mode would turn each \n into \r\n; the output must be exact.
-    (void)_setmode(1, _O_BINARY);
-    (void)_setmode(2, _O_BINARY);
-}
+// WriteFile takes the bytes as they are: no \n is made \r\n.
+void init() {}
 
 long write_once(int fd, const char *p, size_t n)
 {
-    const unsigned chunk = static_cast<unsigned>(n < write_max ? n : write_max);
-    // The runtime sets _doserrno to the system's code of a failed write,
-    // and leaves it as it was for a failure of its own.
-    _doserrno = 0;
-    const int r = _write(fd, p, chunk);
-    if (r < 0 && pipe_gone(_doserrno))
-        errno = EPIPE;
-    return r;
+    void *const h = handle_of(fd);
+    if (h == nullptr)
+        return -1;
+    const auto chunk = static_cast<unsigned long>(n < write_max ? n : write_max);
+    unsigned long sleep_ms = 1;
+    for (;;) {
+        unsigned long written = 0;
+        if (WriteFile(h, p, chunk, &written, nullptr) == 0) {
+            errno = errno_of(GetLastError());
+            return -1;
+        }
+        // Only a pipe that does not wait takes nothing without failing;
+        // it is not ours to make it wait, so sleep and try again until it
+        // takes bytes or its reader goes. Anything else that takes
+        // nothing is the caller's to report.
+        if (written > 0 || chunk == 0 || GetFileType(h) != file_type_pipe)
+            return static_cast<long>(written);
+        Sleep(sleep_ms);
+        sleep_ms = sleep_ms * 2 < nowait_sleep_max ? sleep_ms * 2 : nowait_sleep_max;
+    }
 }
 
-// Windows writes block: there is nothing to wait for.
+// A write that takes nothing is waited for in write_once: nothing here
+// says EAGAIN.
 bool wait_for_room(int /*fd*/)
 {
     return false;
