@@ -1,11 +1,23 @@
-"""Checks a murvant.exe's version resource and manifest.
+"""Checks a murvant.exe: what it is, what it imports, how it is hardened,
+its version resource and its manifest.
 
-Usage: check-pe.py EXE VERSION [--guard-cf]. Also checks that the loader may
-place it anywhere (ASLR, 64-bit wide in a PE32+) and that its data is not
-executable; --guard-cf, for MSVC builds, that Control Flow Guard is on.
-Exits 0 when all is as built, 1 with the differences, 77 (a skip) when
+Usage: check-pe.py EXE VERSION --arch x86|x64 [--stack-protector] [--gs]
+                   [--safe-seh] [--guard-cf] [--stripped]
+
+Always: a console program for ARCH (PE32 for x86, PE32+ for x64) that
+imports only DLLs every Windows has; ASLR (64-bit wide in a PE32+) and DEP;
+the version resource and the manifest. Besides:
+  --stack-protector  GCC's stack protector is linked in (its __stack_chk_fail
+                     is in the symbol table, so the EXE must not be stripped)
+  --gs               MSVC's /GS: the load configuration names a security cookie
+  --safe-seh         on x86, NO_SEH, or a table of safe exception handlers
+  --guard-cf         Control Flow Guard is on
+  --stripped         no symbol table and no debug sections
+Exits 0 when all is as asked, 1 with the differences, 77 (a skip) when
 Debian's python3-pefile is not installed.
 """
+import argparse
+import struct
 import sys
 import xml.etree.ElementTree as ET
 
@@ -15,22 +27,100 @@ except ImportError:
     print("skipped: python3-pefile is not installed")
     sys.exit(77)
 
-exe, version = sys.argv[1], sys.argv[2]
-guard_cf = "--guard-cf" in sys.argv[3:]
+parser = argparse.ArgumentParser()
+parser.add_argument("exe")
+parser.add_argument("version")
+parser.add_argument("--arch", choices=["x86", "x64"], required=True)
+for flag in ("--stack-protector", "--gs", "--safe-seh", "--guard-cf", "--stripped"):
+    parser.add_argument(flag, action="store_true")
+args = parser.parse_args()
+exe, version = args.exe, args.version
 pe = pefile.PE(exe)
 problems = []
+seen = []  # what was found as asked, for the summary
 
+# What it is.
+machine, pe_type = {
+    "x86": (pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"], pefile.OPTIONAL_HEADER_MAGIC_PE),
+    "x64": (pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS),
+}[args.arch]
+if pe.FILE_HEADER.Machine != machine or pe.PE_TYPE != pe_type:
+    problems.append(f"machine {pe.FILE_HEADER.Machine:#x}, optional header {pe.PE_TYPE:#x}: not {args.arch}")
+if pe.OPTIONAL_HEADER.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"]:
+    problems.append(f"subsystem {pe.OPTIONAL_HEADER.Subsystem}, not the console")
+seen.append(f"{'PE32+' if args.arch == 'x64' else 'PE32'} console")
+
+# What it imports: only what every Windows has.
+system = {"kernel32.dll", "msvcrt.dll", "advapi32.dll", "ucrtbase.dll"}
+imports = sorted({e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])})
+for dll in imports:
+    if dll not in system and not dll.startswith("api-ms-win-crt-"):
+        problems.append(f"imports {dll}, a DLL beyond the system's")
+seen.append("imports " + " ".join(imports))
+
+# How it is hardened.
 flags = pe.OPTIONAL_HEADER.DllCharacteristics
 want_flags = ["IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE", "IMAGE_DLLCHARACTERISTICS_NX_COMPAT"]
-if pe.PE_TYPE == pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS:
+if args.arch == "x64":
     want_flags.append("IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA")
-if guard_cf:
+if args.guard_cf:
     want_flags.append("IMAGE_DLLCHARACTERISTICS_GUARD_CF")
 for name in want_flags:
     if not flags & pefile.DLL_CHARACTERISTICS[name]:
         problems.append(f"{name} is not set")
+seen.append(f"DllCharacteristics {flags:#06x}: "
+            + " ".join(n[len("IMAGE_DLLCHARACTERISTICS_"):] for n in want_flags))
 
-# The fixed part: four 16-bit numbers, the last 0.
+load_config = getattr(pe, "DIRECTORY_ENTRY_LOAD_CONFIG", None)
+if args.gs:
+    if load_config is None or not load_config.struct.SecurityCookie:
+        problems.append("no /GS security cookie in the load configuration")
+    else:
+        seen.append("/GS cookie")
+if args.safe_seh and args.arch == "x86":
+    if flags & pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_NO_SEH"]:
+        seen.append("NO_SEH")
+    elif load_config is not None and load_config.struct.SEHandlerTable and load_config.struct.SEHandlerCount:
+        seen.append(f"SafeSEH table of {load_config.struct.SEHandlerCount}")
+    else:
+        problems.append("neither NO_SEH nor a SafeSEH table")
+
+
+def coff_symbols():
+    """The names of the symbols that the COFF symbol table defines."""
+    table, count = pe.FILE_HEADER.PointerToSymbolTable, pe.FILE_HEADER.NumberOfSymbols
+    data = pe.__data__
+    strings = table + 18 * count
+    names, i = set(), 0
+    while i < count:
+        raw = data[table + 18 * i: table + 18 * i + 18]
+        short, section, aux = raw[:8], struct.unpack_from("<h", raw, 12)[0], raw[17]
+        if short[:4] == b"\0\0\0\0":
+            at = strings + struct.unpack_from("<I", short, 4)[0]
+            name = data[at: data.find(b"\0", at)]
+        else:
+            name = short.rstrip(b"\0")
+        if section > 0:
+            names.add(name.decode(errors="replace"))
+        i += 1 + aux
+    return names
+
+
+if args.stack_protector:
+    if not pe.FILE_HEADER.NumberOfSymbols:
+        problems.append("no symbol table, so no sign of the stack protector: check the unstripped exe")
+    elif not {"__stack_chk_fail", "___stack_chk_fail"} & coff_symbols():
+        problems.append("no __stack_chk_fail: built without -fstack-protector")
+    else:
+        seen.append("stack protector")
+if args.stripped:
+    debug = [s.Name.rstrip(b"\0").decode() for s in pe.sections if s.Name.startswith(b".debug")]
+    if pe.FILE_HEADER.NumberOfSymbols or debug:
+        problems.append(f"not stripped: {pe.FILE_HEADER.NumberOfSymbols} symbols, sections {debug}")
+    else:
+        seen.append("stripped")
+
+# The version resource: the fixed part, four 16-bit numbers, the last 0.
 numbers = [int(n) for n in version.split(".")] + [0]
 fixed = pe.VS_FIXEDFILEINFO[0]
 for name in ("FileVersion", "ProductVersion"):
@@ -88,5 +178,5 @@ for p in problems:
     print(f"{exe}: {p}")
 if not problems:
     print(f"{exe}: version {strings['FileVersion']}, {strings['FileDescription']!r}; "
-          f"manifest asInvoker, Windows 7 to 11; {', '.join(n[len('IMAGE_DLLCHARACTERISTICS_'):] for n in want_flags)}")
+          f"manifest asInvoker, Windows 7 to 11; {'; '.join(seen)}")
 sys.exit(1 if problems else 0)

@@ -1,7 +1,7 @@
 # murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog] [FIXTURES name...]): the
 # end-to-end case table, run by the native RUNNER against the Windows
 # program EXE under WINE, with a wine prefix of its own in the build
-# folder; and a check of EXE's version resource, manifest and hardening.
+# folder; and the check of EXE itself (check-pe.cmake).
 # All are labelled windows. One wineserver serves the whole table, so the
 # table is one test, wine.e2e; FIXTURES are what it needs besides.
 function(murvant_wine_tests exe wine runner)
@@ -27,14 +27,6 @@ function(murvant_wine_tests exe wine runner)
   murvant_e2e_suite(wine.e2e ${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
     LABELS windows FIXTURES wine ${arg_FIXTURES} ENV ${wine_env})
 
-  # Debian's python3-pefile is for Debian's own python3, which may not be
-  # the first on PATH.
-  find_program(MURVANT_PYTHON NAMES python3 HINTS /usr/bin)
-  set(guard "")
-  if(MSVC)
-    set(guard --guard-cf)
-  endif()
-  add_test(NAME pe.resources COMMAND ${MURVANT_PYTHON}
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py ${exe} ${PROJECT_VERSION} ${guard})
-  set_tests_properties(pe.resources PROPERTIES LABELS windows SKIP_RETURN_CODE 77)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.cmake)
+  murvant_pe_test(${exe} LABELS windows)
 endfunction()
