@@ -31,6 +31,12 @@ else()
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# strip writes the current time into a PE header unless SOURCE_DATE_EPOCH
+# names one; the link wrote none, and cmake --install --strip (as the ZIP)
+# keeps it so when nothing else is asked, so that every install reproduces.
+if(WIN32 AND CMAKE_STRIP)
+  install(CODE "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} 0)\nendif()")
+endif()
 install(TARGETS murvant EXPORT murvantTargets RUNTIME DESTINATION ${murvant_bin_dir})
 
 install(EXPORT murvantTargets NAMESPACE murvant:: DESTINATION ${murvant_cmake_dir})
