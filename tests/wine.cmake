@@ -1,11 +1,11 @@
-# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog] [FIXTURES name...]): the
-# end-to-end case table, run by the native RUNNER against the Windows
-# program EXE under WINE, with a wine prefix of its own in the build
-# folder; and a check of EXE's version resource, manifest and hardening.
-# All are labelled windows. One wineserver serves the whole table, so the
-# table is one test, wine.e2e; FIXTURES are what it needs besides.
+# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog]): the end-to-end case
+# table, run by the native RUNNER against the Windows program EXE under
+# WINE, with a wine prefix of its own in the build folder; and a check of
+# EXE's version resource, manifest and hardening. All are labelled
+# windows. One wineserver, started by the e2e fixture's wine.start and
+# stopped by its wine.stop, serves every case.
 function(murvant_wine_tests exe wine runner)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS" "FIXTURES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS" "")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   file(MAKE_DIRECTORY ${dir}/wineprefix)
@@ -22,10 +22,10 @@ function(murvant_wine_tests exe wine runner)
   add_test(NAME wine.stop COMMAND ${CMAKE_COMMAND}
     -DWINESERVER=${WINESERVER_PROGRAM} -DACTION=stop -P ${script})
   set_tests_properties(wine.start wine.stop PROPERTIES ENVIRONMENT "${wine_env}" LABELS windows)
-  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 WORKING_DIRECTORY ${dir})
-  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
-  murvant_e2e_suite(wine.e2e ${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
-    LABELS windows FIXTURES wine ${arg_FIXTURES} ENV ${wine_env})
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP e2e TIMEOUT 300 WORKING_DIRECTORY ${dir})
+  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP e2e TIMEOUT 60)
+  murvant_e2e_suite(${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
+    LABEL windows ENV ${wine_env})
 
   # Debian's python3-pefile is for Debian's own python3, which may not be
   # the first on PATH.
