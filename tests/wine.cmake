@@ -14,6 +14,7 @@ function(murvant_wine_tests exe wine runner)
     "WINEDEBUG=-all"
     # No Gecko or Mono install prompts, and no menu entries in $HOME.
     "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
+  set(wine_env "${wine_env}" PARENT_SCOPE)
   # The persistent wineserver makes each case cost milliseconds; it is
   # stopped again by the cleanup fixture.
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-server.cmake)
