@@ -7,8 +7,8 @@
 # What is particular to wine's libraries is set here, not in the project:
 #  - no /GS: they lack __security_cookie and __security_check_cookie;
 #  - they carry no SafeSEH marks, so x86 links with /safeseh:no;
-#  - lld-link finds libraries as NAME.lib, so msvcrt.lib and kernel32.lib
-#    are links to wine's import libraries, in a folder of the build;
+#  - wine's import libraries are named libNAME.a, so the link names the
+#    two files, found in their folder;
 #  - /NODEFAULTLIB: the static runtime that /MT names (libcmt.lib) is
 #    Microsoft's; here the program imports msvcrt.dll, which every Windows
 #    has, and whose import library also holds the start-up code
@@ -31,11 +31,6 @@ set(CMAKE_LINKER ${MURVANT_LLD_LINK})
 set(CMAKE_RC_COMPILER ${MURVANT_LLVM_RC})
 
 set(murvant_wine_include ${MURVANT_WINE_INCLUDE})
-set(murvant_libs ${CMAKE_BINARY_DIR}/wine-libs)
-file(MAKE_DIRECTORY ${murvant_libs})
-foreach(lib msvcrt kernel32)
-  file(CREATE_LINK ${murvant_wine_lib}/lib${lib}.a ${murvant_libs}/${lib}.lib SYMBOLIC)
-endforeach()
 
 set(murvant_flags "-imsvc ${murvant_wine_include}/msvcrt -imsvc ${murvant_wine_include}/windows /GS-")
 set(CMAKE_C_FLAGS_INIT "${murvant_flags}")
@@ -46,7 +41,7 @@ set(CMAKE_RC_FLAGS_INIT "-I ${murvant_wine_include}/windows")
 # every link, CMake's own checks too. The manifest is in the resource
 # file, so the linker makes none.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "/NODEFAULTLIB /LIBPATH:${murvant_libs} msvcrt.lib kernel32.lib /MANIFEST:NO ${murvant_link_extra}")
+  "/NODEFAULTLIB /LIBPATH:${murvant_wine_lib} libmsvcrt.a libkernel32.a /MANIFEST:NO ${murvant_link_extra}")
 foreach(lang C CXX)
   set(CMAKE_${lang}_STANDARD_LIBRARIES "" CACHE STRING "Libraries linked by default")
 endforeach()

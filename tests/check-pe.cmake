@@ -1,10 +1,15 @@
 # murvant_pe_test(EXE [LABELS label...]): the test pe.resources, which
 # checks the Windows program EXE with check-pe.py: what it is and imports,
 # its version resource and manifest, and the hardening that this build's
-# flags give it.
+# flags give it. Sets MURVANT_PE_CHECK in the caller to the same check of
+# a stripped copy, "|" between its words, to which the exe is added last.
 function(murvant_pe_test exe)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS")
-  set(checks --arch $<IF:$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>,x64,x86>)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(checks --arch x64)
+  else()
+    set(checks --arch x86)
+  endif()
   if(MINGW)
     list(APPEND checks --stack-protector --safe-seh)
   elseif(MSVC)
@@ -21,7 +26,12 @@ function(murvant_pe_test exe)
   # Debian's python3-pefile is for Debian's own python3, which may not be
   # the first on PATH.
   find_program(MURVANT_PYTHON NAMES python3 python HINTS /usr/bin)
-  add_test(NAME pe.resources COMMAND ${MURVANT_PYTHON}
-    ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py ${exe} ${PROJECT_VERSION} ${checks})
+  set(check ${MURVANT_PYTHON} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py --version ${PROJECT_VERSION})
+  add_test(NAME pe.resources COMMAND ${check} ${checks} ${exe})
+  # Stripped, the stack protector leaves no sign.
+  list(REMOVE_ITEM checks --stack-protector)
+  list(JOIN check "|" stripped)
+  list(JOIN checks "|" stripped_checks)
+  set(MURVANT_PE_CHECK "${stripped}|${stripped_checks}" PARENT_SCOPE)
   set_tests_properties(pe.resources PROPERTIES LABELS "${arg_LABELS}" SKIP_RETURN_CODE 77)
 endfunction()

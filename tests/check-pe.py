@@ -1,8 +1,8 @@
 """Checks a murvant.exe: what it is, what it imports, how it is hardened,
 its version resource and its manifest.
 
-Usage: check-pe.py EXE VERSION --arch x86|x64 [--stack-protector] [--gs]
-                   [--safe-seh] [--guard-cf] [--stripped]
+Usage: check-pe.py --version VERSION --arch x86|x64 [--stack-protector] [--gs]
+                   [--safe-seh] [--guard-cf] [--stripped] EXE
 
 Always: a console program for ARCH (PE32 for x86, PE32+ for x64) that
 imports only DLLs every Windows has; ASLR (64-bit wide in a PE32+) and DEP;
@@ -29,7 +29,7 @@ except ImportError:
 
 parser = argparse.ArgumentParser()
 parser.add_argument("exe")
-parser.add_argument("version")
+parser.add_argument("--version", required=True)
 parser.add_argument("--arch", choices=["x86", "x64"], required=True)
 for flag in ("--stack-protector", "--gs", "--safe-seh", "--guard-cf", "--stripped"):
     parser.add_argument(flag, action="store_true")

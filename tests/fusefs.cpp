@@ -7,20 +7,25 @@
 //          do, whether the file was opened non-blocking or not
 //
 // Usage: murvant_fusefs MOUNTPOINT [fuse options]. Without -f it mounts,
-// then goes to the background; unmount it with fusermount3 -u.
+// then goes to the background, and writes its process ID to
+// MOUNTPOINT.pid, so that whoever unmounts it with fusermount3 -u can wait
+// for it to end.
 #define FUSE_USE_VERSION 31
 #include <fuse.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string good; // the contents of /good, used by one thread only
+std::string good;     // the contents of /good, used by one thread only
+std::string pid_file; // MOUNTPOINT.pid
 
 bool is(const char *path, const char *name)
 {
@@ -104,6 +109,14 @@ int fs_flush(const char *path, fuse_file_info * /*fi*/)
     return is(path, "eio") ? -EIO : 0;
 }
 
+// Runs in the process that serves the mount, after it has gone to the
+// background.
+void *fs_init(fuse_conn_info * /*conn*/, fuse_config * /*cfg*/)
+{
+    std::ofstream(pid_file) << getpid() << '\n';
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,6 +129,9 @@ int main(int argc, char *argv[])
     ops.write = fs_write;
     ops.read = fs_read;
     ops.flush = fs_flush;
+    ops.init = fs_init;
+    if (argc > 1)
+        pid_file = std::string(argv[1]) + ".pid";
     // -s: a single thread, which `good` needs.
     static char single_threaded[] = "-s";
     std::vector<char *> args(argv, argv + argc);

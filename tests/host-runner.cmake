@@ -1,11 +1,11 @@
-# The native runner for a cross or Windows build's tests. The native build
-# of the tests in MURVANT_HOST_DIR is configured here the first time and
-# built again with this build (target murvant_host_runner) and before its
-# tests run (the fixture runner), so a changed case is never run from a
-# stale runner. Sets host_runner, host_fusefs (empty without FUSE) and
-# emulator, the toolchain's CMAKE_CROSSCOMPILING_EMULATOR as one word.
-set(MURVANT_HOST_DIR ${PROJECT_BINARY_DIR}/host CACHE PATH
-  "The native build whose end-to-end runner tests this build")
+# The native runner of a cross or Windows build's end-to-end tests, a host
+# tool: an external project builds this source tree's tests for the build
+# machine in host/ of this tree, with the host's own compiler, when this
+# tree is built, every time, so a changed case is never run from a stale
+# runner. Sets host_runner, the imported runner target, host_fusefs, the
+# FUSE file system it built where it found libfuse3, and emulator, the
+# toolchain's CMAKE_CROSSCOMPILING_EMULATOR as one word.
+include(ExternalProject)
 
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "NOTFOUND")
   message(FATAL_ERROR "This build's tests run under ${CMAKE_CROSSCOMPILING_EMULATOR}, which is not "
@@ -13,33 +13,27 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "NOTFOUND")
 endif()
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
 
-# Configured once; after that its own build regenerates it when needed.
-# Several cross builds may share the folder. CMake has put this build's
-# compilers in CC, CXX and RC; the native build takes the host's own.
-if(NOT EXISTS ${MURVANT_HOST_DIR}/CMakeCache.txt)
-  message(STATUS "Configuring the native end-to-end runner in ${MURVANT_HOST_DIR}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=RC
-      ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${MURVANT_HOST_DIR}
-      -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON
-      -DMURVANT_WERROR=${MURVANT_WERROR}
-    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    file(REMOVE ${MURVANT_HOST_DIR}/CMakeCache.txt)
-    message(FATAL_ERROR "Configuring the native runner in ${MURVANT_HOST_DIR} failed:\n${out}")
-  endif()
+set(host_dir ${CMAKE_CURRENT_BINARY_DIR}/host)
+set(host_runner_file ${host_dir}/tests/murvant_e2e${CMAKE_HOST_EXECUTABLE_SUFFIX})
+set(host_fusefs ${host_dir}/tests/murvant_fusefs)
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  # A recursive make shares the outer make's jobs.
+  set(build_command "$(MAKE)" murvant_e2e)
+else()
+  set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target murvant_e2e)
 endif()
-include(${MURVANT_HOST_DIR}/tests/runner.cmake)
+ExternalProject_Add(murvant_host
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host_dir}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
+    "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}"
+  BUILD_COMMAND ${build_command}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${host_runner_file}
+  EXCLUDE_FROM_ALL OFF)
 
-# flock keeps two builds that share the folder from building it at once.
-set(build ${CMAKE_COMMAND} --build ${MURVANT_HOST_DIR} --target murvant_e2e)
-find_program(FLOCK_PROGRAM flock)
-if(FLOCK_PROGRAM)
-  set(build ${FLOCK_PROGRAM} ${MURVANT_HOST_DIR}/build.lock ${build})
-endif()
-# Inside this build the make that runs it shares its jobs;
-# CMAKE_BUILD_PARALLEL_LEVEL would make the inner make take its own.
-add_custom_target(murvant_host_runner ALL
-  COMMAND ${CMAKE_COMMAND} -E env --unset=CMAKE_BUILD_PARALLEL_LEVEL ${build}
-  COMMENT "Building the native end-to-end runner in ${MURVANT_HOST_DIR}" VERBATIM)
-add_test(NAME runner.build COMMAND ${build})
-set_tests_properties(runner.build PROPERTIES FIXTURES_SETUP runner TIMEOUT 900)
+add_executable(murvant_host_e2e IMPORTED)
+set_target_properties(murvant_host_e2e PROPERTIES IMPORTED_LOCATION ${host_runner_file}
+  CROSSCOMPILING_EMULATOR "")
+set(host_runner murvant_host_e2e)

@@ -1,11 +1,12 @@
-# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog] [FIXTURES name...]): the
-# end-to-end case table, run by the native RUNNER against the Windows
-# program EXE under WINE, with a wine prefix of its own in the build
-# folder; and the check of EXE itself (check-pe.cmake).
-# All are labelled windows. One wineserver serves the whole table, so the
-# table is one test, wine.e2e; FIXTURES are what it needs besides.
+# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog]): the end-to-end case
+# table, run by the native RUNNER against the Windows program EXE under
+# WINE, with a wine prefix of its own in the build folder; and the check
+# of EXE itself (check-pe.cmake), whose command it leaves in
+# MURVANT_PE_CHECK. All are labelled windows. One wineserver, started by
+# the e2e fixture's wine.start and stopped by its wine.stop, serves every
+# case.
 function(murvant_wine_tests exe wine runner)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS" "FIXTURES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS" "")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   file(MAKE_DIRECTORY ${dir}/wineprefix)
@@ -14,6 +15,7 @@ function(murvant_wine_tests exe wine runner)
     "WINEDEBUG=-all"
     # No Gecko or Mono install prompts, and no menu entries in $HOME.
     "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
+  set(wine_env "${wine_env}" PARENT_SCOPE)
   # The persistent wineserver makes each case cost milliseconds; it is
   # stopped again by the cleanup fixture.
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-server.cmake)
@@ -22,11 +24,12 @@ function(murvant_wine_tests exe wine runner)
   add_test(NAME wine.stop COMMAND ${CMAKE_COMMAND}
     -DWINESERVER=${WINESERVER_PROGRAM} -DACTION=stop -P ${script})
   set_tests_properties(wine.start wine.stop PROPERTIES ENVIRONMENT "${wine_env}" LABELS windows)
-  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300 WORKING_DIRECTORY ${dir})
-  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
-  murvant_e2e_suite(wine.e2e ${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
-    LABELS windows FIXTURES wine ${arg_FIXTURES} ENV ${wine_env})
+  set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP e2e TIMEOUT 300 WORKING_DIRECTORY ${dir})
+  set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP e2e TIMEOUT 60)
+  murvant_e2e_suite(${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
+    LABEL windows ENV ${wine_env})
 
   include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.cmake)
   murvant_pe_test(${exe} LABELS windows)
+  set(MURVANT_PE_CHECK "${MURVANT_PE_CHECK}" PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,151 @@
+# Checks one kind of package made from the build tree BUILD, or a project
+# that consumes murvant's, in a scratch folder WORK that it empties first:
+#
+#   KIND=deb       cpack -G DEB: its files, its murvant run, lintian silent
+#   KIND=tgz       cpack -G TGZ of a static tree: the binary is static
+#   KIND=source    the source package: no build tree or .git, and it builds
+#   KIND=consumer  the install found by find_package, murvant as a
+#                  subdirectory, and a version too new refused
+#   KIND=windows   the stripped Windows install, its exe checked by PE_CHECK
+#                  (check-pe.py, "|" between its words), found by a project
+#                  that cross-compiles with TOOLCHAIN and runs it under EMULATOR
+#
+# SOURCE is murvant's source folder. A tool that is not installed makes it
+# a skip (exit status 77) that names the tool.
+cmake_minimum_required(VERSION 3.21)
+
+function(skip_without program package)
+  find_program(found_${program} ${program})
+  if(NOT found_${program})
+    message("skipped: ${program} is not installed (Debian: ${package})")
+    cmake_language(EXIT 77)
+  endif()
+  set(${program} ${found_${program}} PARENT_SCOPE)
+endfunction()
+
+# run(COMMAND...): runs it in WORK, fails with its output if it fails;
+# its standard output is in `out`.
+function(run)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  if(NOT rc EQUAL 0)
+    string(REPLACE ";" " " cmd "${ARGN}")
+    message(FATAL_ERROR "${cmd}: status ${rc}\n${stdout}${stderr}")
+  endif()
+  set(out "${stdout}" PARENT_SCOPE)
+endfunction()
+
+function(expect what got want)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${what}: '${got}', not '${want}'")
+  endif()
+endfunction()
+
+# cpack(GENERATOR [CONFIG]): makes the package into WORK, sets `package`
+# to its path.
+function(cpack generator)
+  set(config CPackConfig.cmake)
+  if(ARGN)
+    set(config ${ARGN})
+  endif()
+  run(${CMAKE_CPACK_COMMAND} --config ${BUILD}/${config} -B ${WORK} -G ${generator})
+  file(GLOB made LIST_DIRECTORIES false ${WORK}/*.deb ${WORK}/*.tar.gz)
+  list(LENGTH made n)
+  expect("packages made by cpack -G ${generator}" "${n}" 1)
+  set(package ${made} PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+if(KIND STREQUAL "deb")
+  skip_without(dpkg-deb dpkg)
+  skip_without(lintian lintian)
+  cpack(DEB)
+  run(${dpkg-deb} -c ${package})
+  foreach(f ./usr/bin/murvant ./usr/share/man/man1/murvant.1.gz ./usr/share/doc/murvant/copyright)
+    string(FIND "${out}" " ${f}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the .deb lacks ${f}:\n${out}")
+    endif()
+  endforeach()
+  run(${dpkg-deb} -x ${package} ${WORK}/root)
+  run(${WORK}/root/usr/bin/murvant 1 -1)
+  expect("the packaged murvant 1 -1" "${out}" "0x00,0x01,0xFF,0xFF,")
+  # lintian says nothing with its status, and writes its scratch files
+  # in TMPDIR: here, so that they go with the folder.
+  file(MAKE_DIRECTORY ${WORK}/tmp)
+  run(${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${lintian} -I --pedantic ${package})
+  expect("lintian -I --pedantic" "${out}" "")
+elseif(KIND STREQUAL "tgz")
+  skip_without(file file)
+  cpack(TGZ)
+  run(${CMAKE_COMMAND} -E tar xzf ${package})
+  file(GLOB binary ${WORK}/murvant-*/bin/murvant)
+  run(${file} -b ${binary})
+  if(NOT out MATCHES "statically linked|static-pie linked")
+    message(FATAL_ERROR "the tarball's bin/murvant is not static: ${out}")
+  endif()
+elseif(KIND STREQUAL "source")
+  cpack(TGZ CPackSourceConfig.cmake)
+  run(${CMAKE_COMMAND} -E tar tzf ${package})
+  if(out MATCHES "/(build|\\.git)/")
+    message(FATAL_ERROR "the source package holds build/ or .git/:\n${out}")
+  endif()
+  foreach(f CMakeLists.txt src/main.hpp LICENSE)
+    if(NOT out MATCHES "(^|\n)murvant-[^/\n]*-Source/${f}\n")
+      message(FATAL_ERROR "the source package lacks ${f}")
+    endif()
+  endforeach()
+  run(${CMAKE_COMMAND} -E tar xzf ${package})
+  file(GLOB unpacked LIST_DIRECTORIES true ${WORK}/murvant-*-Source)
+  run(${CMAKE_COMMAND} -S ${unpacked} -B ${WORK}/build)
+  run(${CMAKE_COMMAND} --build ${WORK}/build)
+  run(${WORK}/build/murvant 1 -1 256)
+  expect("built from the source package, murvant 1 -1 256" "${out}" "0x00,0x01,0xFF,0xFF,0x00,0x100,")
+elseif(KIND STREQUAL "consumer")
+  set(consumer ${SOURCE}/tests/consumer)
+  run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
+  foreach(f bin/murvant share/man/man1/murvant.1)
+    if(NOT EXISTS ${WORK}/prefix/${f})
+      message(FATAL_ERROR "the install lacks ${f}")
+    endif()
+  endforeach()
+  foreach(how found sub)
+    if(how STREQUAL "found")
+      set(where -DCMAKE_PREFIX_PATH=${WORK}/prefix)
+    else()
+      set(where -DMURVANT_SOURCE_DIR=${SOURCE})
+    endif()
+    run(${CMAKE_COMMAND} -S ${consumer} -B ${WORK}/${how} ${where})
+    run(${CMAKE_COMMAND} --build ${WORK}/${how})
+    run(${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/${how} --output-on-failure)
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${consumer} -B ${WORK}/newer
+    -DCMAKE_PREFIX_PATH=${WORK}/prefix -DMURVANT_VERSION_WANTED=2.0
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "find_package(murvant 2.0) was satisfied by an older murvant")
+  endif()
+elseif(KIND STREQUAL "windows")
+  run(${CMAKE_COMMAND} --install ${BUILD} --strip --prefix ${WORK}/prefix)
+  foreach(f murvant.exe cmake/murvantConfig.cmake LICENSE.txt)
+    if(NOT EXISTS ${WORK}/prefix/${f})
+      message(FATAL_ERROR "the Windows install lacks ${f}")
+    endif()
+  endforeach()
+  # The exe check (check-pe.py), PE_CHECK with its arguments, of the
+  # stripped exe; it exits with 77 where it cannot run.
+  string(REPLACE "|" ";" check "${PE_CHECK}")
+  execute_process(COMMAND ${check} --stripped ${WORK}/prefix/murvant.exe RESULT_VARIABLE rc OUTPUT_VARIABLE stdout)
+  if(NOT rc EQUAL 0 AND NOT rc EQUAL 77)
+    message(FATAL_ERROR "the installed murvant.exe:\n${stdout}")
+  endif()
+  message("${stdout}")
+  run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${WORK}/build --toolchain ${TOOLCHAIN}
+    -Dmurvant_DIR=${WORK}/prefix/cmake -DCMAKE_CROSSCOMPILING_EMULATOR=${EMULATOR})
+  run(${CMAKE_COMMAND} --build ${WORK}/build)
+  run(${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/build --output-on-failure)
+else()
+  message(FATAL_ERROR "KIND is '${KIND}': deb, tgz, source, consumer or windows")
+endif()
