@@ -13,17 +13,9 @@ if(WIN32)
   set(murvant_cmake_dir cmake)
   configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
-  # The manual as plain text, where groff or mandoc can render it.
-  if(GROFF_PROGRAM OR MANDOC_PROGRAM)
-    set(manual ${PROJECT_BINARY_DIR}/murvant.txt)
-    add_custom_command(OUTPUT ${manual}
-      COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF_PROGRAM} -DMANDOC=${MANDOC_PROGRAM}
-        -DPAGE=${MURVANT_MAN_PAGE} -DOUT=${manual} -P ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
-      DEPENDS ${MURVANT_MAN_PAGE} ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
-      COMMENT "Rendering the manual as plain text")
-    add_custom_target(murvant_manual ALL DEPENDS ${manual})
-    install(FILES ${manual} DESTINATION .)
-  endif()
+  # The manual as a Windows text file, rendered from the man page and kept
+  # in the tree, so that every build ships it, with groff or without.
+  install(FILES man/murvant.txt DESTINATION .)
 else()
   set(murvant_bin_dir ${CMAKE_INSTALL_BINDIR})
   set(murvant_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/murvant)

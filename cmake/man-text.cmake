@@ -1,23 +1,19 @@
-# Renders the man page PAGE as the Windows build's plain-text manual into
-# OUT: the page's windows register set to 1, no bold, underline, escape
-# sequences or hyphenation, and CRLF lines. With groff, or mandoc (which
-# never hyphenates) where groff is missing; mandoc takes no register on
-# its command line, so it reads a copy of the page that sets it.
-if(GROFF)
-  set(cmd ${GROFF} -man -Tascii -P-c -P-b -P-u -P-o -rwindows=1 -rHY=0 ${PAGE})
-else()
-  file(READ ${PAGE} page)
-  file(WRITE ${OUT}.man ".nr windows 1\n${page}")
-  set(cmd ${MANDOC} -Tascii -Owidth=78 ${OUT}.man)
-endif()
-execute_process(COMMAND ${cmd} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+# Renders the man page PAGE with GROFF as the Windows build's manual, a
+# Windows text file, into OUT: the page's windows register set to 1 (left
+# aligned, single spaces, "-" bullets), no bold, underline, escape
+# sequences or hyphenation, no man-page header or footer, and CRLF lines.
+# man/murvant.txt is its output, kept in the tree so that every build
+# ships it; the test man.windows_text_current compares the two.
+execute_process(COMMAND ${GROFF} -man -Tascii -P-c -P-b -P-u -P-o -rcR=1 -rwindows=1 -rHY=0 ${PAGE}
+  OUTPUT_VARIABLE text RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${cmd} failed: ${rc}")
+  message(FATAL_ERROR "${GROFF} failed: ${rc}")
 endif()
-if(NOT GROFF)
-  # mandoc marks bold and underline by overstriking: X backspace X.
-  string(ASCII 8 backspace)
-  string(REGEX REPLACE ".${backspace}" "" text "${text}")
+# The header, "MURVANT(1) User Commands MURVANT(1)", is the first line,
+# and the footer, with the version and the date, the last.
+if(NOT text MATCHES "^[^\n]*\n\n+(.*[^\n])\n\n+[^\n]*\n$")
+  message(FATAL_ERROR "no header and footer in ${GROFF}'s rendering:\n${text}")
 endif()
+set(text "${CMAKE_MATCH_1}\n")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUT} "${text}")
