@@ -1,29 +1,50 @@
 # murvant_e2e_suite(RUNNER BIN [LAUNCHER cmd] [FUSEFS prog] [LABEL label]
-#                   [ENV NAME=VALUE...])
+#                   [PREFIX prefix] [DRIVE letter] [ENV NAME=VALUE...])
 #
 # Registers the end-to-end case table for one binary, each case a test of
-# its own, e2e.<Suite>.<Case>, in every tree: the native RUNNER (a target,
-# built here or imported from the host build) starts BIN, under LAUNCHER
-# where it is given (an emulator, wine). The cases are listed when ctest
+# its own, PREFIX<Suite>.<Case> (PREFIX is e2e. unless given), in every
+# tree: RUNNER (a target, built here or imported from another build)
+# starts BIN, under LAUNCHER where it is given (an emulator, wine). With
+# DRIVE, RUNNER is the Windows runner under wine, which sees this
+# machine's files on that drive (Z:), and shares the fixtures that the
+# native runner's suite of the same tree set up. The cases are listed when ctest
 # starts, from the runner as it is then, so a changed case is never run
 # from a stale list. Cases for Windows alone are registered only in a
 # Windows tree. Every case needs the fixture e2e, whose set-up tests mount
-# the FUSE file system of the close-time cases (with FUSEFS) and start
-# what the launcher needs. Every setting reaches the runner as a
+# the FUSE file system of the close-time cases (with FUSEFS) and the
+# small disk, and start what the launcher needs. Every setting reaches the runner as a
 # NAME=VALUE argument: test discovery would flatten a list-valued
 # ENVIRONMENT property.
 function(murvant_e2e_suite runner bin)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LAUNCHER;FUSEFS;LABEL" "ENV")
-  set(settings "MURVANT_BIN=${bin}" ${arg_ENV})
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LAUNCHER;FUSEFS;LABEL;PREFIX;DRIVE" "ENV")
+  if(NOT arg_PREFIX)
+    set(arg_PREFIX e2e.)
+  endif()
+  set(settings "MURVANT_BIN=${arg_DRIVE}${bin}" ${arg_ENV})
   if(arg_LAUNCHER)
     list(APPEND settings "MURVANT_LAUNCHER=${arg_LAUNCHER}")
   endif()
   if(arg_FUSEFS)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fuse)
-    murvant_fuse_fixture(e2e ${arg_FUSEFS} ${dir})
-    list(APPEND settings "MURVANT_FUSE_DIR=${dir}")
+    if(NOT arg_DRIVE)
+      murvant_fuse_fixture(e2e ${arg_FUSEFS} ${dir})
+    endif()
+    list(APPEND settings "MURVANT_FUSE_DIR=${arg_DRIVE}${dir}")
   else()
     list(APPEND settings "MURVANT_NO_FUSE=no FUSE file system was built for this run: it needs libfuse3 (pkg-config fuse3)")
+  endif()
+  # The small disk of the disk-full-mid-write case, where the host can
+  # mount one.
+  if(arg_DRIVE)
+    # Both runners filling one disk side by side would fail each other.
+    list(APPEND settings "MURVANT_NO_SMALL_DISK=the native runner fills the small disk in this tree, \
+under wine too: one runner is enough")
+  elseif(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/small-disk)
+    murvant_small_disk_fixture(e2e ${dir})
+    list(APPEND settings "MURVANT_SMALL_DISK=${dir}")
+  else()
+    list(APPEND settings "MURVANT_NO_SMALL_DISK=no small disk is mounted on ${CMAKE_HOST_SYSTEM_NAME}: the case needs a Linux host's tmpfs")
   endif()
   set(filter "")
   if(NOT WIN32)
@@ -33,8 +54,9 @@ function(murvant_e2e_suite runner bin)
   if(arg_LABEL)
     list(APPEND properties LABELS ${arg_LABEL})
   endif()
-  gtest_discover_tests(${runner} TEST_PREFIX e2e. EXTRA_ARGS ${settings} TEST_FILTER "${filter}"
-    DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  # Listing the cases under wine may have to make the wine prefix first.
+  gtest_discover_tests(${runner} TEST_PREFIX ${arg_PREFIX} EXTRA_ARGS ${settings} TEST_FILTER "${filter}"
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 PROPERTIES ${properties})
 endfunction()
 
 # murvant_fuse_fixture(FIXTURE FUSEFS DIR): set-up and clean-up tests of
@@ -52,4 +74,14 @@ function(murvant_fuse_fixture fixture fusefs dir)
     -DFUSERMOUNT=${FUSERMOUNT_PROGRAM} -DDIR=${dir} -P ${script})
   set_tests_properties(fuse.mount PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 60)
   set_tests_properties(fuse.unmount PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
+endfunction()
+
+# murvant_small_disk_fixture(FIXTURE DIR): set-up and clean-up tests of
+# FIXTURE that mount a tmpfs of 64 KiB at DIR and unmount it again.
+function(murvant_small_disk_fixture fixture dir)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/small-disk.cmake)
+  add_test(NAME small-disk.mount COMMAND ${CMAKE_COMMAND} -DACTION=start -DDIR=${dir} -P ${script})
+  add_test(NAME small-disk.unmount COMMAND ${CMAKE_COMMAND} -DACTION=stop -DDIR=${dir} -P ${script})
+  set_tests_properties(small-disk.mount PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 60)
+  set_tests_properties(small-disk.unmount PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
 endfunction()

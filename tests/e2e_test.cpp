@@ -1,9 +1,11 @@
 // End-to-end tests: the real binary as a process, its stdout byte for
 // byte, its stderr and its exit status. The same cases run against every
-// build: directly, under a user-mode emulator, under wine, or as a WASI
-// module under node. Those that cannot cross a Windows command line or
-// need what only POSIX has skip under wine, those that need signals or a
-// closed descriptor skip under WASI, and each says why.
+// build: directly, under a user-mode emulator, under wine, as a WASI
+// module under node, or started by the Windows runner. Those that cannot
+// cross a Windows command line or need what only POSIX has skip for a
+// Windows program, those that need signals or a closed descriptor skip
+// under WASI, those that need a kind of stdout the runner cannot make skip
+// there, and each says why.
 #include "cases.hpp"
 #include "model.hpp"
 #include "run.hpp"
@@ -26,10 +28,18 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-#define NOT_UNDER_WINE(why)                                                                    \
+#define NOT_ON_WINDOWS(why)                                                                    \
     do {                                                                                       \
-        if (run::launcher() == run::Launcher::windows)                                         \
-            GTEST_SKIP() << "not under wine: " << (why);                                       \
+        if (run::windows())                                                                    \
+            GTEST_SKIP() << "not on Windows: " << (why);                                       \
+    } while (0)
+
+// A kind of stdout that this runner cannot give the binary.
+#define SKIP_UNLESS_RUNNER_CAN(options)                                                        \
+    do {                                                                                       \
+        const std::string why_ = run::cannot(options);                                         \
+        if (!why_.empty())                                                                     \
+            GTEST_SKIP() << why_;                                                              \
     } while (0)
 
 // A WASI module has no signals, and its host here, node, starts it with
@@ -44,8 +54,8 @@ using Args = std::vector<std::string>;
 // wine exits with status 1 and says nothing, or crashes.
 #define SKIP_PAST_WINDOWS_COMMAND_LINE(args)                                                   \
     do {                                                                                       \
-        if (run::launcher() == run::Launcher::windows && !fits_command_line(args))             \
-            GTEST_SKIP() << "not under wine: a Windows command line holds at most 32,767 "     \
+        if (run::windows() && !fits_command_line(args))                                        \
+            GTEST_SKIP() << "not on Windows: a Windows command line holds at most 32,767 "     \
                             "characters";                                                      \
     } while (0)
 
@@ -93,10 +103,13 @@ void expect_write_error(const run::Result &r, int code, const std::string &out =
 }
 
 // Ended by SIGPIPE, as any tool writing to a pipe whose reader has gone.
+// Windows has no SIGPIPE, and no case expects it there.
 void expect_sigpipe(const run::Result &r)
 {
     ASSERT_FALSE(r.timed_out);
+#ifdef SIGPIPE
     EXPECT_EQ(r.signal, SIGPIPE);
+#endif
     EXPECT_EQ(r.err, "");
 }
 
@@ -260,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Count, testing::Values(32766, 32767, 32768,
 
 TEST(Arguments, NearTheSystemLimit)
 {
-    NOT_UNDER_WINE("a Windows command line holds at most 32,767 characters");
+    NOT_ON_WINDOWS("a Windows command line holds at most 32,767 characters");
     // Each one-character argument costs its two bytes and a pointer; leave
     // room for the environment.
     const long env = static_cast<long>(run::environment_size());
@@ -275,6 +288,8 @@ TEST(Arguments, NearTheSystemLimit)
 
 TEST(Process, EmptyArgumentVector)
 {
+    NOT_ON_WINDOWS("a Windows program is given a command line, and its runtime makes the "
+                   "argument vector of it");
     if (run::launcher() != run::Launcher::none)
         GTEST_SKIP() << "under a launcher: the launcher itself would get the empty vector";
     run::Options o;
@@ -314,13 +329,14 @@ class DiskFull : public testing::TestWithParam<int> {};
 // whole table must fit one command line; a first 64 KiB block of many.
 TEST_P(DiskFull, IsReported)
 {
+    run::Options o;
+    o.out = run::Stdout::full;
+    SKIP_UNLESS_RUNNER_CAN(o);
     if (!run::writable("/dev/full"))
         GTEST_SKIP() << "this system has no /dev/full";
-    run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i));
     SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
-    o.out = run::Stdout::full;
     expect_write_error(run::start(o), ENOSPC);
 }
 
@@ -337,9 +353,77 @@ TEST(WriteError, ReaderGoneWithSigpipeIgnored)
     expect_write_error(run::start(o), EPIPE);
 }
 
+// A pipe smaller than one write whose reader takes a byte and goes while
+// murvant waits for room: the write is taken in part, and the rest fails
+// as a broken pipe.
+TEST(WriteError, ReaderGoneMidWrite)
+{
+    run::Options o;
+    for (int i = 0; i < 3000; ++i) // about 32 KB: more than a pipe and than one write
+        o.args.push_back(std::to_string(i));
+    o.out = run::Stdout::small_pipe;
+    SKIP_UNLESS_RUNNER_CAN(o);
+    o.ignore_sigpipe = true;
+    o.first_read_ms = 500; // by then murvant has filled the pipe
+    o.read_chunk = 1;
+    o.close_after = 1;
+    expect_write_error(run::start(o), EPIPE, "0");
+}
+
+// A folder on a file system of 64 KiB of its own, for a disk that fills
+// mid-write: MURVANT_SMALL_DISK, mounted by CTest's small-disk fixture,
+// or the reason there is none.
+bool small_disk(std::string &dir, std::string &why)
+{
+    const char *env = std::getenv("MURVANT_SMALL_DISK");
+    if (env == nullptr || *env == '\0') {
+        const char *none = std::getenv("MURVANT_NO_SMALL_DISK");
+        why = none != nullptr && *none != '\0' ? none : "no small file system was mounted for this run";
+        return false;
+    }
+    dir = env;
+    std::ifstream in(dir + ".why");
+    why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return why.empty();
+}
+
+// The disk has room for part of a write: that part is kept, and the rest
+// is reported as a full disk.
+TEST(WriteError, DiskFullMidWrite)
+{
+    std::string dir;
+    std::string why;
+    if (!small_disk(dir, why))
+        GTEST_SKIP() << why;
+    const std::string filler = dir + "/filler";
+    {
+        // 60,000 of its 65,536 bytes: one 4 KiB page is left.
+        std::ofstream f(filler, std::ios::binary | std::ios::trunc);
+        f << std::string(60000, 'f');
+        ASSERT_TRUE(f.flush()) << "cannot fill " << dir;
+    }
+    run::Options o;
+    for (int i = 0; i < 3000; ++i) // about 32 KB
+        o.args.push_back(std::to_string(i));
+    o.out = run::Stdout::file;
+    o.path = dir + "/out";
+    std::ofstream(o.path, std::ios::binary | std::ios::trunc).close();
+    const auto r = run::start(o);
+    std::ifstream in(o.path, std::ios::binary);
+    const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    (void)std::remove(o.path.c_str());
+    (void)std::remove(filler.c_str());
+    expect_write_error(r, ENOSPC);
+    const std::string all = expected_for(o.args);
+    EXPECT_GT(kept.size(), 0u) << "the disk took nothing: no write was taken in part";
+    EXPECT_LT(kept.size(), all.size());
+    EXPECT_EQ(kept, all.substr(0, kept.size()));
+}
+
 TEST(WriteError, ReaderGoneEndsBySigpipe)
 {
-    NOT_UNDER_WINE("Windows has no SIGPIPE: a reader gone is a write error there, as "
+    NOT_ON_WINDOWS("Windows has no SIGPIPE: a reader gone is a write error there, as "
                    "ReaderGoneWithSigpipeIgnored checks");
     NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
     run::Options o;
@@ -371,9 +455,12 @@ class NonBlocking : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
     {
-        if (GetParam().out == run::Stdout::pty)
-            NOT_UNDER_WINE("wine runs a program on a terminal as on a console, and writes its own "
-                           "escape sequences around the output");
+        if (GetParam().out == run::Stdout::pty && run::launcher() == run::Launcher::windows)
+            GTEST_SKIP() << "not under wine: wine runs a program on a terminal as on a console, "
+                            "and writes its own escape sequences around the output";
+        run::Options o;
+        o.out = GetParam().out;
+        SKIP_UNLESS_RUNNER_CAN(o);
     }
 };
 
@@ -410,6 +497,22 @@ TEST_P(NonBlocking, SlowReaderGetsEveryByte)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NonBlocking, testing::ValuesIn(waited_kinds), cases::ByName());
 
+// A pipe whose writing end does not wait (O_NONBLOCK; on Windows,
+// PIPE_NOWAIT), read only late: every byte arrives, more than one write
+// of them, and the wait costs little CPU.
+TEST(NonBlockingPipe, LateReaderGetsEveryByte)
+{
+    run::Options o;
+    for (int i = 0; i < 3000; ++i) // about 32 KB
+        o.args.push_back(std::to_string(i));
+    o.out = run::Stdout::nonblocking;
+    o.first_read_ms = 500;
+    const auto r = run::start(o);
+    expect_clean(r, expected_for(o.args));
+    const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
+    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
+}
+
 // Another process turns O_NONBLOCK on and off while a slow reader drains
 // a pipe: a write may say EAGAIN and the flag read just after say
 // blocking. Every byte still arrives, in every run.
@@ -420,6 +523,7 @@ TEST(NonBlockingToggled, EveryByteInEveryRun)
         o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
     SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
     o.toggle_nonblocking = true;
+    SKIP_UNLESS_RUNNER_CAN(o);
     o.read_chunk = 4096;
     o.read_pause_us = 100;
     const std::string out = expected_for(o.args);
@@ -460,7 +564,7 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
         NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
     const auto r = run::start(o);
     // Windows has no SIGPIPE: a broken pipe is a write error there.
-    if (o.ignore_sigpipe || run::launcher() == run::Launcher::windows)
+    if (o.ignore_sigpipe || run::windows())
         expect_write_error(r, EPIPE);
     else
         expect_sigpipe(r);
@@ -478,8 +582,8 @@ bool preload(run::Options &o, const char *mode, std::string &why)
 {
     const char *lib = std::getenv("MURVANT_PRELOAD");
     const char *none = std::getenv("MURVANT_NO_PRELOAD");
-    if (run::launcher() == run::Launcher::windows)
-        why = "not under wine: a Windows program loads no preload library";
+    if (run::windows())
+        why = "not on Windows: a Windows program loads no preload library";
     else if (run::launcher() == run::Launcher::wasi)
         why = "not under WASI: a WebAssembly module loads no preload library";
     else if (run::launcher() == run::Launcher::emulator)
@@ -561,7 +665,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, PollCannotWait, testing::ValuesIn(poll_faults),
 TEST(Windows, NoWriteLargerThan16KiB)
 {
     if (run::launcher() != run::Launcher::windows)
-        GTEST_SKIP() << "only Windows builds split their writes, and only wine traces them";
+        GTEST_SKIP() << "only Windows builds split their writes, and only wine traces them, "
+                        "when the Linux runner starts it";
     run::Options o;
     for (int i = 0; i < 6000; ++i) // 67,114 bytes: more than one 64 KiB block
         o.args.push_back(std::to_string(i % 600 - 300));
@@ -642,9 +747,11 @@ class DeferredError : public testing::TestWithParam<int> {};
 
 TEST_P(DeferredError, IsReportedAtClose)
 {
-    NOT_UNDER_WINE("wine does not pass on an error that a file system reports at close");
     std::string dir;
     SKIP_WITHOUT_FUSE(dir);
+    if (run::windows())
+        GTEST_SKIP() << "not under wine: wine does not pass on an error that a file system "
+                        "reports at close";
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i - 50));
@@ -680,10 +787,11 @@ class Eagain : public testing::TestWithParam<bool> {};
 
 TEST_P(Eagain, IsAWriteError)
 {
-    NOT_UNDER_WINE("wine retries a write that fails with EAGAIN itself, for ever, so the "
-                   "program never sees the error");
     std::string dir;
     SKIP_WITHOUT_FUSE(dir);
+    if (run::windows())
+        GTEST_SKIP() << "not under wine: wine retries a write that fails with EAGAIN itself, "
+                        "for ever, so the program never sees the error";
     run::Options o;
     expect_eagain_is_an_error(o, dir + "/eagain", GetParam());
 }
@@ -694,8 +802,10 @@ INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true), by_blocking
 
 int main(int argc, char **argv)
 {
+#ifdef SIGPIPE
     // Children choose their own SIGPIPE disposition; the runner never dies of it.
     (void)std::signal(SIGPIPE, SIG_IGN);
+#endif
     testing::InitGoogleTest(&argc, argv);
     // The build passes its settings (MURVANT_BIN, wine's prefix...) as
     // NAME=VALUE arguments: CTest's test discovery would flatten a list of

@@ -153,6 +153,17 @@ long long children_cpu_us()
            ru.ru_utime.tv_usec + ru.ru_stime.tv_usec;
 }
 
+// A pipe of one page, 4 KiB, where the system can make one.
+void shrink(const Pipe &p)
+{
+#ifdef F_SETPIPE_SZ
+    if (fcntl(p.fd[1], F_SETPIPE_SZ, 4096) < 0)
+        fail("fcntl F_SETPIPE_SZ");
+#else
+    (void)p;
+#endif
+}
+
 Pipe::Kind kind_of(Stdout out)
 {
     if (out == Stdout::socketpair)
@@ -186,6 +197,22 @@ void set_env(const std::string &name, const std::string &value)
 {
     if (setenv(name.c_str(), value.c_str(), 1) != 0)
         fail("setenv");
+}
+
+bool windows()
+{
+    return launcher() == Launcher::windows;
+}
+
+std::string cannot(const Options &options)
+{
+#ifndef F_SETPIPE_SZ
+    if (options.out == Stdout::small_pipe)
+        return "this system cannot shrink a pipe (Linux's F_SETPIPE_SZ)";
+#else
+    (void)options;
+#endif
+    return "";
 }
 
 Launcher launcher()
@@ -259,6 +286,10 @@ Result start(const Options &options)
     posix_spawn_file_actions_adddup2(&fa, in.fd[0], 0);
     posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
     switch (options.out) {
+    case Stdout::small_pipe:
+        shrink(out);
+        posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+        break;
     case Stdout::pipe:
         posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
         break;
@@ -366,6 +397,12 @@ Result start(const Options &options)
                 sink[i]->append(buf, static_cast<std::size_t>(n));
                 if (i == 0 && options.read_pause_us > 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(options.read_pause_us));
+                if (i == 0 && options.close_after > 0 &&
+                    result.out.size() >= result.prefilled + static_cast<std::size_t>(options.close_after)) {
+                    out.close_end(0);
+                    fds[0].fd = -1;
+                    out_fd = -1;
+                }
             } else if (n == 0 || errno != EINTR) {
                 // The end, or EIO from a pty's master once the child is gone.
                 fds[i].fd = -1;

@@ -9,7 +9,9 @@
 //
 // Everything here that calls the system is in run.cpp, which needs only
 // POSIX with its XSI part (for the pseudo-terminal): the build compiles it
-// once more with nothing else declared.
+// once more with nothing else declared. run_windows.cpp is the same for a
+// runner that is itself a Windows program: it starts the binary with
+// CreateProcessW, and its pipes are named pipes.
 #ifndef MURVANT_RUN_HPP
 #define MURVANT_RUN_HPP
 
@@ -25,9 +27,11 @@ enum class Stdout {
     full,        // /dev/full: every write fails with ENOSPC
     gone,        // a pipe whose reader has already gone away
     nonblocking, // a pipe read by the test, its file description O_NONBLOCK
+                 // (on Windows, a named pipe of 4 KiB whose writing end is PIPE_NOWAIT)
     socketpair,  // a stream socket read by the test at the other end, O_NONBLOCK
     pty,         // a pseudo-terminal, raw and O_NONBLOCK, its master read by the test
     file,        // Options::path, opened for writing and truncated
+    small_pipe,  // a pipe read by the test that holds 4 KiB, less than one write
 };
 
 struct Options {
@@ -46,6 +50,7 @@ struct Options {
     bool close_unread = false;   // then close it instead, as a reader that goes away
     int read_chunk = 65536;      // read at most this much at a time
     int read_pause_us = 0;       // and pause this long after each read
+    int close_after = 0;         // once this many bytes are read, close stdout
 };
 
 struct Result {
@@ -68,13 +73,21 @@ inline Result start(const std::vector<std::string> &args)
 }
 
 enum class Launcher {
-    none,     // the binary runs directly
+    none,     // the binary runs directly, as every binary the Windows runner starts
     windows,  // wine: a Windows process behind a Windows command line
     emulator, // a POSIX user-mode emulator: the same process model
     wasi,     // a WASI host: the host's descriptors, but no signals
 };
 
 Launcher launcher();
+
+// Whether the binary is a Windows program: under wine, or started by the
+// Windows runner.
+bool windows();
+
+// Why this runner cannot start the binary as options asks (its kind of
+// stdout, or toggling O_NONBLOCK), or "" where it can.
+std::string cannot(const Options &options);
 
 // The text that the binary's own C library gives for an errno value.
 std::string reason(int code);

@@ -1,0 +1,50 @@
+# The Windows runner of a Windows tree's end-to-end tests (mingw-w64 or
+# clang-cl): the cases with run_windows.cpp, a Windows program that starts
+# the binary itself, run under wine. It is built with mingw-w64 for the
+# tree's architecture, as the clang-cl build has no C++ library: an
+# external project builds it in windows-runner/ of this tree with Debian's
+# posix-thread mingw-w64 compilers, as GoogleTest needs std::mutex, and
+# GoogleTest from its sources in /usr/src/googletest (libgtest-dev), every
+# time this tree is built, so a changed case is never run from a stale
+# runner. Sets windows_runner, the imported runner target, or leaves it
+# empty, with a note, where those compilers are missing.
+include(ExternalProject)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(windows_runner_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
+  set(windows_runner_compiler x86_64-w64-mingw32-g++-posix)
+else()
+  set(windows_runner_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake)
+  set(windows_runner_compiler i686-w64-mingw32-g++-posix)
+endif()
+find_program(MURVANT_WINDOWS_RUNNER_CXX ${windows_runner_compiler})
+if(NOT MURVANT_WINDOWS_RUNNER_CXX)
+  message(STATUS "No Windows runner: it needs ${windows_runner_compiler} (see BUILDING.md)")
+  return()
+endif()
+
+set(MURVANT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows runner")
+set(windows_runner_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-runner)
+set(windows_runner_file ${windows_runner_dir}/tests/murvant_e2e.exe)
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  # A recursive make shares the outer make's jobs.
+  set(build_command "$(MAKE)" murvant_e2e)
+else()
+  set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target murvant_e2e)
+endif()
+ExternalProject_Add(murvant_windows_runner
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${windows_runner_dir}
+  CMAKE_ARGS --toolchain ${windows_runner_toolchain} -DMURVANT_MINGW_THREADS=posix
+    -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WINDOWS_RUNNER=ON
+    -DMURVANT_WERROR=${MURVANT_WERROR} "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}"
+    -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${MURVANT_GTEST_SOURCE_DIR}
+  BUILD_COMMAND ${build_command}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${windows_runner_file}
+  EXCLUDE_FROM_ALL OFF)
+
+add_executable(murvant_windows_e2e IMPORTED)
+set_target_properties(murvant_windows_e2e PROPERTIES IMPORTED_LOCATION ${windows_runner_file})
+set(windows_runner murvant_windows_e2e)
