@@ -34,6 +34,16 @@ using Args = std::vector<std::string>;
             GTEST_SKIP() << "not on Windows: " << (why);                                       \
     } while (0)
 
+// After the rest of a case is checked: a runner that cannot tell the CPU
+// time the binary used (the Windows runner under wine) skips the check of
+// it, and says so.
+#define SKIP_WITHOUT_CPU_TIME(result)                                                          \
+    do {                                                                                       \
+        if ((result).cpu_ms < 0)                                                               \
+            GTEST_SKIP() << "the rest holds, but this runner cannot tell the CPU time murvant "  \
+                            "used: wine tells it only to the process itself";                   \
+    } while (0)
+
 // A kind of stdout that this runner cannot give the binary.
 #define SKIP_UNLESS_RUNNER_CAN(options)                                                        \
     do {                                                                                       \
@@ -474,6 +484,7 @@ TEST_P(NonBlocking, FullAndDrainedLate)
     const auto r = run::start(o);
     ASSERT_GT(r.prefilled, 0u);
     expect_clean(r, std::string(r.prefilled, 'z') + "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+    SKIP_WITHOUT_CPU_TIME(r);
     // Waiting is sleeping: a spinning writer would burn the whole delay.
     // A launcher's own start-up (node's takes about 100 ms) is not counted.
     const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
@@ -509,6 +520,7 @@ TEST(NonBlockingPipe, LateReaderGetsEveryByte)
     o.first_read_ms = 500;
     const auto r = run::start(o);
     expect_clean(r, expected_for(o.args));
+    SKIP_WITHOUT_CPU_TIME(r);
     const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
     EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
 }

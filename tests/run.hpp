@@ -60,7 +60,8 @@ struct Result {
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
     std::size_t prefilled = 0; // filler bytes at the start of out
-    long cpu_ms = 0;           // user and system time the process used
+    long cpu_ms = 0;           // user and system time the process used, or -1 where
+                               // the runner cannot tell (the Windows runner under wine)
 };
 
 Result start(const Options &options);

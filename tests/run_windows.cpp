@@ -163,9 +163,19 @@ void drain(Handle &h, std::string &sink, const Options &o, bool out, std::size_t
     h.close();
 }
 
-// The user and kernel time of process, in ms.
+// Whether the runner runs under wine, which tells no process's CPU time
+// but the caller's own (it says 0).
+bool under_wine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The user and kernel time of process, in ms, or -1 under wine.
 long cpu_ms_of(HANDLE process)
 {
+    if (under_wine())
+        return -1;
     FILETIME created, exited, kernel, user;
     if (GetProcessTimes(process, &created, &exited, &kernel, &user) == 0)
         fail("GetProcessTimes");
