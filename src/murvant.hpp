@@ -42,6 +42,7 @@ constexpr bool is_space(Unit c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// ASCII digits only.
 template <class Unit>
 constexpr bool is_digit(Unit c)
 {
@@ -70,7 +71,7 @@ inline int32_t convert(const Char *s)
     const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
     int64_t m = 0;
     for (; detail::is_digit(code_unit(*s)); ++s) {
-        m = m * 10 + (code_unit(*s) - '0');
+        m = m * 10 + (uint32_t{code_unit(*s)} - '0');
         if (m > limit) {
             m = limit;
             break; // later digits cannot bring it back
@@ -90,16 +91,18 @@ inline size_t format_pair(int32_t value, char *out)
     // conversion keeps the bits of a sum that is still negative.
     uint32_t n = static_cast<uint32_t>(value < 0 ? value + 256 : value);
 
-    // Two digits at least, one more for each further hex digit of n.
-    size_t end = 9;
+    // The comma goes after the prefix and two digits, one place further
+    // for each hex digit of n above its low byte.
+    size_t comma = 9;
     for (uint32_t rest = n / 256; rest != 0; rest /= 16)
-        ++end;
-    out[end] = ',';
-    for (size_t i = end; i > 7; --i, n /= 16) {
+        ++comma;
+    out[comma] = ',';
+    // The digits, lowest first, from the comma back to the prefix.
+    for (size_t i = comma; i > 7; --i, n /= 16) {
         const uint32_t d = n % 16;
         out[i - 1] = static_cast<char>(d < 10 ? '0' + d : 'A' - 10 + d);
     }
-    return end + 1;
+    return comma + 1;
 }
 
 } // namespace murvant
