@@ -97,11 +97,11 @@ inline size_t format_pair(int32_t value, char *out)
     for (uint32_t rest = n / 256; rest != 0; rest /= 16)
         ++comma;
     out[comma] = ',';
-    // The digits, lowest first, from the comma back to the prefix.
-    for (size_t i = comma; i > 7; --i, n /= 16) {
-        const uint32_t d = n % 16;
-        out[i - 1] = static_cast<char>(d < 10 ? '0' + d : 'A' - 10 + d);
-    }
+    // The digits, lowest first, from the comma back to the prefix. Taken
+    // from a string: GCC compiles d < 10 ? '0' + d : 'A' - 10 + d to a
+    // branch, which varied digits mispredict.
+    for (size_t i = comma; i > 7; --i, n /= 16)
+        out[i - 1] = "0123456789ABCDEF"[n % 16];
     return comma + 1;
 }
 
