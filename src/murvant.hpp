@@ -71,7 +71,8 @@ inline int32_t convert(const Char *s)
     const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
     int64_t m = 0;
     for (; detail::is_digit(code_unit(*s)); ++s) {
-        m = m * 10 + (uint32_t{code_unit(*s)} - '0');
+        const uint32_t digit = code_unit(*s) - uint32_t{'0'};
+        m = m * 10 + digit;
         if (m > limit) {
             m = limit;
             break; // later digits cannot bring it back
