@@ -34,8 +34,7 @@ set(murvant_wine_include ${MURVANT_WINE_INCLUDE})
 
 set(murvant_flags "-imsvc ${murvant_wine_include}/msvcrt -imsvc ${murvant_wine_include}/windows /GS-")
 set(CMAKE_C_FLAGS_INIT "${murvant_flags}")
-# msvc-only.h rejects GCC builtins, as cl.exe does.
-set(CMAKE_CXX_FLAGS_INIT "${murvant_flags} /FI${CMAKE_CURRENT_LIST_DIR}/msvc-only.h")
+set(CMAKE_CXX_FLAGS_INIT "${murvant_flags}")
 set(CMAKE_RC_FLAGS_INIT "-I ${murvant_wine_include}/windows")
 # Only the two libraries that wine's import libraries stand in for, on
 # every link, CMake's own checks too. The manifest is in the resource

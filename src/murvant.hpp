@@ -11,9 +11,6 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
-#ifdef _MSC_VER
-#include <intrin.h>
-#endif
 
 namespace murvant {
 
@@ -45,50 +42,11 @@ constexpr bool is_space(Unit c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// "00" to "FF", the two hex digits of every byte, built at compile time.
-struct HexPairs {
-    char text[512];
-};
-constexpr HexPairs make_hex_pairs()
+// ASCII digits only.
+template <class Unit>
+constexpr bool is_digit(Unit c)
 {
-    HexPairs t{};
-    for (size_t i = 0; i < 256; ++i) {
-        t.text[2 * i] = "0123456789ABCDEF"[i >> 4];
-        t.text[2 * i + 1] = "0123456789ABCDEF"[i & 0xFu];
-    }
-    return t;
-}
-inline constexpr HexPairs hex_pairs = make_hex_pairs();
-
-// The number of bits up to and including the highest set bit of x, which
-// must not be 0. cl.exe has no GCC builtins, so MSVC compilers (clang-cl
-// too) take the intrinsic.
-inline size_t bit_width(uint32_t x)
-{
-#ifdef _MSC_VER
-    unsigned long top = 0;
-    (void)_BitScanReverse(&top, x);
-    return size_t{top} + 1;
-#else
-    return static_cast<size_t>(32 - __builtin_clz(x));
-#endif
-}
-
-// The bytes of x in the opposite order. GCC and Clang compile this to one
-// bswap instruction.
-constexpr uint64_t byte_swap(uint64_t x)
-{
-    x = ((x & 0x00FF00FF00FF00FFu) << 8) | ((x >> 8) & 0x00FF00FF00FF00FFu);
-    x = ((x & 0x0000FFFF0000FFFFu) << 16) | ((x >> 16) & 0x0000FFFF0000FFFFu);
-    return (x << 32) | (x >> 32);
-}
-
-// Stores x at p lowest byte first, whatever the machine's byte order.
-// Compilers merge the eight stores into one on a little-endian machine.
-inline void store_le64(char *p, uint64_t x)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<char>(x >> (8 * i));
+    return c >= '0' && c <= '9';
 }
 
 } // namespace detail
@@ -102,71 +60,50 @@ inline void store_le64(char *p, uint64_t x)
 template <class Char>
 inline int32_t convert(const Char *s)
 {
-    const Char *p = s;
-    while (detail::is_space(detail::code_unit(*p)))
-        ++p;
-    const bool negative = *p == '-';
-    // Sign and limit without branches: signs in real input follow no
-    // pattern, and a mispredicted branch costs as much as a short argument.
-    p += static_cast<int>(*p == '-') + static_cast<int>(*p == '+');
-    // 64 bits hold limit * 10 + 9, so one step past the limit cannot wrap.
-    const uint64_t limit = 0x7FFFFFFFu + static_cast<uint64_t>(negative);
-    uint64_t m = 0;
-    for (;; ++p) {
-        // Unsigned wrap-around turns every non-digit into d >= 10.
-        const uint32_t d = uint32_t{detail::code_unit(*p)} - uint32_t{'0'};
-        if (d >= 10)
-            break;
-        m = m * 10 + d;
+    using detail::code_unit;
+    while (detail::is_space(code_unit(*s)))
+        ++s;
+    const bool negative = *s == '-';
+    if (*s == '-' || *s == '+')
+        ++s;
+    // The magnitude of INT32_MIN or INT32_MAX. 64 bits hold limit * 10 + 9,
+    // so one digit past the limit cannot wrap.
+    const int64_t limit = negative ? int64_t{2147483648} : int64_t{2147483647};
+    int64_t m = 0;
+    for (; detail::is_digit(code_unit(*s)); ++s) {
+        const uint32_t digit = code_unit(*s) - uint32_t{'0'};
+        m = m * 10 + digit;
         if (m > limit) {
             m = limit;
             break; // later digits cannot bring it back
         }
     }
-    // Negated without a branch: all ones where negative, then two's complement.
-    const int64_t flip = -static_cast<int64_t>(negative);
-    return static_cast<int32_t>((static_cast<int64_t>(m) ^ flip) - flip);
+    return static_cast<int32_t>(negative ? -m : m);
 }
 
 // Writes the byte pair for value into out, which must have room for
 // pair_max bytes, and returns its length. A negative value prints
 // value + 256 after "0xFF,"; the low byte is never masked, so it has two to
-// eight hex digits. Up to pair_max bytes may be stored; only the returned
-// length is the pair.
+// eight uppercase hex digits.
 inline size_t format_pair(int32_t value, char *out)
 {
-    // Branch-free by sign: the prefix comes from a table, and value + 256
-    // is done in 32 unsigned bits, which gives the same bits as the signed
-    // sum (that cannot overflow, as value is at least INT32_MIN).
-    static constexpr char prefix[2][8] = {"0x00,0x", "0xFF,0x"};
-    const uint32_t negative = static_cast<uint32_t>(value) >> 31;
-    const uint32_t n = static_cast<uint32_t>(value) + (negative << 8);
-    memcpy(out, prefix[negative], 8); // its NUL is overwritten below
+    memcpy(out, value < 0 ? "0xFF,0x" : "0x00,0x", 7);
+    // value + 256 cannot overflow, as value is negative; the unsigned
+    // conversion keeps the bits of a sum that is still negative.
+    uint32_t n = static_cast<uint32_t>(value < 0 ? value + 256 : value);
 
-    // Most values are bytes: their two digits come from a table.
-    if (n <= 0xFF) {
-        memcpy(out + 7, &detail::hex_pairs.text[size_t{2} * n], 2);
-        out[9] = ',';
-        return 10;
-    }
-
-    // Two digits at least: 0xFF gives the count a floor of eight bits.
-    const size_t digits = (detail::bit_width(n | 0xFFu) + 3) / 4;
-
-    // All eight hex digits at once: one nibble to a byte, lowest first, then
-    // '0' + d, plus 7 more where d > 9 to reach 'A'.
-    uint64_t x = n;
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
-    x = (x | (x << 8)) & 0x00FF00FF00FF00FFu;
-    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    const uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
-    x += 0x3030303030303030u + letters * 7;
-    // Highest digit first, without the leading zeros beyond `digits`:
-    // after the swap the first digit is the lowest byte.
-    x = detail::byte_swap(x) >> (8 * (8 - digits));
-    detail::store_le64(out + 7, x);
-    out[7 + digits] = ',';
-    return 8 + digits;
+    // The comma goes after the prefix and two digits, one place further
+    // for each hex digit of n above its low byte.
+    size_t comma = 9;
+    for (uint32_t rest = n / 256; rest != 0; rest /= 16)
+        ++comma;
+    out[comma] = ',';
+    // The digits, lowest first, from the comma back to the prefix. Taken
+    // from a string: GCC compiles d < 10 ? '0' + d : 'A' - 10 + d to a
+    // branch, which varied digits mispredict.
+    for (size_t i = comma; i > 7; --i, n /= 16)
+        out[i - 1] = "0123456789ABCDEF"[n % 16];
+    return comma + 1;
 }
 
 } // namespace murvant
