@@ -11,11 +11,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
 #endif
 #include <windows.h>
 
@@ -199,7 +204,7 @@ std::wstring environment_with(const std::vector<std::string> &extra)
     wchar_t *env = GetEnvironmentStringsW();
     if (env == nullptr)
         fail("GetEnvironmentStringsW");
-    for (const wchar_t *e = env; *e != L'\0'; e += wcslen(e) + 1)
+    for (const wchar_t *e = env; *e != L'\0'; e += std::wcslen(e) + 1)
         if (!overridden(e))
             block.append(e).push_back(L'\0');
     (void)FreeEnvironmentStringsW(env);
@@ -271,7 +276,10 @@ std::string cannot(const Options &options)
 // The binary's C runtime is Microsoft's, as the runner's is.
 std::string reason(int code)
 {
-    return std::strerror(code);
+    char text[128];
+    if (strerror_s(text, sizeof text, code) != 0)
+        throw std::runtime_error("no text for errno " + std::to_string(code));
+    return text;
 }
 
 Result start(const Options &options)
