@@ -4,6 +4,9 @@
 # first run starts live on and would hold a pipe open.
 set(log "${CMAKE_CURRENT_BINARY_DIR}/wine-${ACTION}")
 if(ACTION STREQUAL "start")
+  # Listing the Windows runner's cases under wine, as ctest starts, leaves
+  # a server that ends a few seconds later; -p fails while it lives.
+  execute_process(COMMAND ${WINESERVER} -w OUTPUT_FILE ${log}.out ERROR_FILE ${log}.err)
   execute_process(COMMAND ${WINESERVER} -p
     OUTPUT_FILE ${log}.out ERROR_FILE ${log}.err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
