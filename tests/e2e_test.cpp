@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -394,7 +395,14 @@ bool small_disk(std::string &dir, std::string &why)
     dir = env;
     std::ifstream in(dir + ".why");
     why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return why.empty();
+    if (!why.empty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::space(dir, ec).capacity > 65536 || ec) {
+        why = "no file system of 64 KiB is mounted at " + dir;
+        return false;
+    }
+    return true;
 }
 
 // The disk has room for part of a write: that part is kept, and the rest
