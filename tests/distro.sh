@@ -52,6 +52,7 @@ check_lines() { # check_lines LOG COMPILE-FLAGS LINK-FLAGS: the tool's compile a
   done
   echo "compile line of src/sys.cpp: $compile"
   echo "link line of murvant: $link"
+  echo "$kind: the tool's compile and link lines carry none of the project's release flags beside the distribution's"
 }
 
 rm -rf "$work"
