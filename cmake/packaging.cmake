@@ -45,6 +45,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # folder modes of every package and the ZIPs' times, by package-tree.cmake.
 set(CPACK_MURVANT_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
 set(CPACK_MURVANT_STRIP "${CMAKE_STRIP}")
+if(NOT WIN32)
+  set(CPACK_MURVANT_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+endif()
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake" "${PROJECT_SOURCE_DIR}/cmake/package-tree.cmake")
 
 # The changelog's newest entry must be this version.

@@ -8,9 +8,14 @@ set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
 # CPack's default is a placeholder text, not the package's description.
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The man page folders and CMake's package folder belong to the system
-# (filesystem and cmake-filesystem on Fedora), not to murvant.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/lib/cmake)
+# The man page folders, the license folder and CMake's package folder
+# belong to the system (filesystem and cmake-filesystem on Fedora), not to
+# murvant.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+  /usr/share/licenses /usr/share/cmake)
+# The license, which package-tree.cmake puts in place, as a license: rpm
+# installs it even with --excludedocs.
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/murvant/LICENSE")
 # The folders murvant owns are 0755 whatever the umask of the build.
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
