@@ -62,7 +62,8 @@ struct Pipe {
     Pipe(const Pipe &) = delete;
     Pipe &operator=(const Pipe &) = delete;
     // The master is the runner's end. Raw output: the bytes arrive as
-    // written, with no \n made \r\n.
+    // written, with no \n made \r\n. Input is neither echoed into the
+    // output nor held back until a line end.
     void open_pty()
     {
         fd[0] = posix_openpt(O_RDWR | O_NOCTTY);
@@ -80,6 +81,7 @@ struct Pipe {
         if (tcgetattr(fd[1], &t) != 0)
             fail("tcgetattr");
         t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
         if (tcsetattr(fd[1], TCSANOW, &t) != 0)
             fail("tcsetattr");
     }
@@ -211,6 +213,7 @@ std::string reason(int code)
     case EPIPE: return "Broken pipe";
     case EIO: return "I/O error";
     case EAGAIN: return "Resource temporarily unavailable";
+    case EINTR: return "Interrupted system call";
     default: throw std::runtime_error("no musl text for errno " + std::to_string(code));
     }
 }
@@ -298,6 +301,10 @@ Result start(const Options &options)
         }
         result.out.reserve(result.prefilled);
     }
+    // Input waiting on the child's own descriptor, which a poll() for
+    // room alone never sees.
+    if (options.unread_input && write(out.fd[0], "i", 1) != 1)
+        fail("write");
 
     // The test process ignores SIGPIPE; each child gets the disposition
     // its case asks for.
