@@ -396,16 +396,15 @@ protected:
     }
 };
 
-// Stdout, as o says, full until a reader comes late: every byte arrives,
-// and the wait is sleeping.
-void expect_full_and_drained_late(run::Options o)
+// Stdout, as o says, full until a reader comes late: every byte arrives
+// (out, after the filler), and the wait is sleeping.
+void expect_full_and_drained_late(run::Options o, const std::string &out)
 {
-    o.args = {"42", "-1", "256"};
     o.prefill = true;
     o.first_read_ms = 400;
     const auto r = run::start(o);
     ASSERT_GT(r.prefilled, 0u);
-    expect_clean(r, std::string(r.prefilled, 'z') + "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+    expect_clean(r, std::string(r.prefilled, 'z') + out);
     // Waiting is sleeping: a spinning writer would burn the whole delay.
     // A launcher's own start-up (node's takes about 100 ms) is not counted.
     const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
@@ -415,8 +414,9 @@ void expect_full_and_drained_late(run::Options o)
 TEST_P(NonBlocking, FullAndDrainedLate)
 {
     run::Options o;
+    o.args = {"42", "-1", "256"};
     o.out = GetParam().out;
-    expect_full_and_drained_late(o);
+    expect_full_and_drained_late(o, "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
 }
 
 TEST_P(NonBlocking, SlowReaderGetsEveryByte)
@@ -457,15 +457,19 @@ TEST_P(NonBlocking, ToggledFlagLosesNoByte)
 INSTANTIATE_TEST_SUITE_P(Kinds, NonBlocking, testing::ValuesIn(waited_kinds), cases::ByName());
 
 // Input nobody reads, waiting on stdout's own socket or terminal while
-// murvant waits for room there: the wait still sleeps.
+// murvant waits for room there: the wait still sleeps. More output than a
+// terminal's buffers, which drain by themselves after the filling, can
+// take makes sure there is a wait.
 class UnreadInput : public NonBlocking {};
 
 TEST_P(UnreadInput, WaitStillSleeps)
 {
     run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
     o.out = GetParam().out;
     o.unread_input = true;
-    expect_full_and_drained_late(o);
+    expect_full_and_drained_late(o, expected_for(o.args));
 }
 
 const Kind kinds_with_input[] = {
@@ -514,6 +518,21 @@ INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false,
                          [](const testing::TestParamInfo<bool> &p) {
                              return p.param ? "ignored" : "default";
                          });
+
+// A stop and continue, as job control makes them, interrupts a write that
+// blocks on a socket with a send timeout: the write is made again, and
+// every byte arrives.
+TEST(JobControl, StopAndContinueLosesNoByte)
+{
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::socket_timeout;
+    o.read_chunk = 4096;
+    o.read_pause_us = 100;
+    o.stop_every_ms = 2;
+    expect_clean(run::start(o), expected_for(o.args));
+}
 
 // Faults that no real device here shows, made inside murvant's process
 // by the preload library MURVANT_PRELOAD (tests/preload.cpp) in the mode
@@ -603,8 +622,9 @@ TEST_P(Interrupted, IsRetried)
 {
     run::Options o;
     SKIP_WHERE(without_preload(o, GetParam()));
+    o.args = {"42", "-1", "256"};
     o.out = run::Stdout::nonblocking;
-    expect_full_and_drained_late(o);
+    expect_full_and_drained_late(o, "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Interrupted, testing::Values("write-eintr", "poll-eintr"),
@@ -724,8 +744,11 @@ TEST(FuseFile, SoundFileGetsExactBytes)
 }
 
 // A block that fails, then writes that would succeed: the run ends at the
-// failure, and the file holds an exact prefix of the output.
-TEST(FuseFile, FailedWriteEndsTheRun)
+// failure, and the file holds an exact prefix of the output. The first
+// write fails, or the second.
+class FailedWrite : public testing::TestWithParam<const char *> {};
+
+TEST_P(FailedWrite, EndsTheRun)
 {
     std::string dir;
     SKIP_WHERE(without_fuse(dir));
@@ -733,14 +756,18 @@ TEST(FuseFile, FailedWriteEndsTheRun)
     o.args = many_args();
     SKIP_WHERE(past_windows_command_line(o.args));
     o.out = run::Stdout::file;
-    o.path = dir + "/second";
+    o.path = dir + "/" + GetParam();
     expect_write_error(run::start(o), EIO);
     const std::string got = contents(o.path);
     const std::string out = expected_for(o.args);
-    EXPECT_GT(got.size(), 0u);
     EXPECT_LT(got.size(), out.size());
     EXPECT_EQ(got, out.substr(0, got.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fuse, FailedWrite, testing::Values("first", "second"),
+                         [](const testing::TestParamInfo<const char *> &p) {
+                             return std::string(p.param);
+                         });
 
 // A file whose every write fails with EAGAIN, blocking or not: poll()
 // calls a file always writable, so waiting would spin for ever. It is a

@@ -8,8 +8,9 @@
 //               do, whether the file was opened non-blocking or not
 //   eintr       fails every write with EINTR
 //   zero        takes no byte of any write, and says no more than that
-//   second      fails the second write since it was opened with EIO, and
+//   first       fails the first write since it was opened with EIO, and
 //               keeps what every other write gives it, as good does
+//   second      the same, failing the second write
 //
 // Usage: murvant_fusefs MOUNTPOINT [fuse options]. Without -f it mounts,
 // then goes to the background; unmount it with fusermount3 -u.
@@ -36,9 +37,9 @@ struct File {
 File files[] = {
     {"good", 0, 0, {}},   {"eio", 0, EIO, {}},   {"close-eintr", 0, EINTR, {}},
     {"eagain", EAGAIN, 0, {}}, {"eintr", EINTR, 0, {}}, {"zero", 0, 0, {}},
-    {"second", 0, 0, {}},
+    {"first", 0, 0, {}},  {"second", 0, 0, {}},
 };
-int writes_since_open = 0; // to second
+int writes_since_open = 0; // to first or second, whichever was opened last
 
 File *find(const char *path)
 {
@@ -55,9 +56,15 @@ bool is(const File &f, const char *name)
     return std::strcmp(f.name, name) == 0;
 }
 
+// The write since opening that fails, or 0.
+int failing_write(const File &f)
+{
+    return is(f, "first") ? 1 : is(f, "second") ? 2 : 0;
+}
+
 bool keeps(const File &f)
 {
-    return is(f, "good") || is(f, "second");
+    return is(f, "good") || failing_write(f) != 0;
 }
 
 int fs_getattr(const char *path, struct stat *st, fuse_file_info * /*fi*/)
@@ -94,7 +101,7 @@ int fs_open(const char *path, fuse_file_info *fi)
     const File *f = find(path);
     if (f == nullptr)
         return -ENOENT;
-    if (is(*f, "second"))
+    if (failing_write(*f) != 0)
         writes_since_open = 0;
     fi->direct_io = 1; // every write reaches us, none sits in the page cache
     return 0;
@@ -120,7 +127,7 @@ int fs_write(const char *path, const char *data, std::size_t size, off_t off,
         return -f->write_error;
     if (is(*f, "zero"))
         return 0;
-    if (is(*f, "second") && ++writes_since_open == 2)
+    if (failing_write(*f) != 0 && ++writes_since_open == failing_write(*f))
         return -EIO;
     if (keeps(*f)) {
         const auto at = static_cast<std::size_t>(off);

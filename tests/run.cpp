@@ -157,7 +157,7 @@ long long children_cpu_us()
 
 Pipe::Kind kind_of(Stdout out)
 {
-    if (out == Stdout::socketpair)
+    if (out == Stdout::socketpair || out == Stdout::socket_timeout)
         return Pipe::socketpair;
     if (out == Stdout::pty)
         return Pipe::pty;
@@ -283,6 +283,13 @@ Result start(const Options &options)
         set_flag(out.fd[1], F_GETFL, F_SETFL, O_NONBLOCK);
         posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
         break;
+    case Stdout::socket_timeout: {
+        const struct timeval timeout = {10, 0};
+        if (setsockopt(out.fd[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0)
+            fail("setsockopt");
+        posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+        break;
+    }
     case Stdout::file:
         out.close_end(0);
         posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(),
@@ -337,6 +344,8 @@ Result start(const Options &options)
     const auto deadline = clock::now() + std::chrono::seconds(timeout_s);
     // stdout is left unread until first_read; poll skips a negative fd.
     const auto first_read = clock::now() + std::chrono::milliseconds(options.first_read_ms);
+    const auto stop_every = std::chrono::milliseconds(options.stop_every_ms);
+    auto next_stop = clock::now() + stop_every;
     int out_fd = out.fd[0];
     struct pollfd fds[2] = {{-1, POLLIN, 0}, {err.fd[0], POLLIN, 0}};
     std::string *sink[2] = {&result.out, &result.err};
@@ -354,6 +363,15 @@ Result start(const Options &options)
         auto until = deadline;
         if (fds[0].fd < 0 && out_fd >= 0)
             until = std::min(until, first_read);
+        if (options.stop_every_ms > 0 && fds[1].fd >= 0) {
+            // As job control does: a blocked write wakes up, stops, goes on.
+            if (now >= next_stop) {
+                (void)kill(pid, SIGSTOP);
+                (void)kill(pid, SIGCONT);
+                next_stop = now + stop_every;
+            }
+            until = std::min(until, next_stop);
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
         if (now >= deadline) {
             result.timed_out = true;
