@@ -10,6 +10,9 @@
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__GLIBC__)
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -95,7 +98,14 @@ bool wait_for_room(int fd)
 
 bool close_stdout()
 {
+#if defined(__linux__) && !defined(__GLIBC__)
+    // musl's close() (and Android's) calls an interrupted close a success,
+    // since Linux frees the descriptor either way; the file system's word
+    // on the data goes with it. The system call itself tells.
+    return syscall(SYS_close, 1) == 0;
+#else
     return close(1) == 0;
+#endif
 }
 
 const char *reason(int code)

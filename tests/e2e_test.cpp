@@ -73,7 +73,7 @@ std::string past_windows_command_line(const Args &args)
 const char *const utf8_locale = "LC_ALL=C.UTF-8";
 
 // 100,000 arguments of every sign and length up to seven characters:
-// some 16 blocks of output.
+// 1.4 MB of output, some 22 blocks.
 const Args &many_args()
 {
     static const Args args = [] {
