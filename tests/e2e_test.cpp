@@ -800,10 +800,17 @@ struct FileFault {
 };
 
 const FileFault file_faults[] = {
-    {"eintr", EINTR, "every_write_interrupted", nullptr, nullptr},
-    {"zero", ENOSPC, "every_write_takes_nothing", nullptr, nullptr},
+    {"eintr", EINTR, "every_write_interrupted",
+     "wine retries a write that fails with EINTR itself, for ever, so the program never sees the "
+     "error",
+     "node retries a write that fails with EINTR itself, for ever, so the module never sees the "
+     "error"},
+    {"zero", ENOSPC, "every_write_takes_nothing",
+     "wine retries a write that takes nothing itself, for ever, so the program never sees it",
+     nullptr},
     {"close-eintr", EINTR, "close_interrupted",
-     "wine does not pass on an error that a file system reports at close", nullptr},
+     "wine does not pass on an error that a file system reports at close",
+     "node calls a close that fails with EINTR a success"},
 };
 
 void PrintTo(const FileFault &f, std::ostream *os)
