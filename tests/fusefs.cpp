@@ -30,16 +30,16 @@ struct File {
     const char *name;
     int write_error; // what every write says, 0 for success
     int flush_error; // what every flush says
-    std::string data; // what was written, kept by good and second
+    std::string data; // what was written, kept by good, first and second
+    int writes = 0;   // since it was last opened
 };
 
 // Used by one thread only.
 File files[] = {
-    {"good", 0, 0, {}},   {"eio", 0, EIO, {}},   {"close-eintr", 0, EINTR, {}},
-    {"eagain", EAGAIN, 0, {}}, {"eintr", EINTR, 0, {}}, {"zero", 0, 0, {}},
-    {"first", 0, 0, {}},  {"second", 0, 0, {}},
+    {"good", 0, 0, {}, 0},   {"eio", 0, EIO, {}, 0},   {"close-eintr", 0, EINTR, {}, 0},
+    {"eagain", EAGAIN, 0, {}, 0}, {"eintr", EINTR, 0, {}, 0}, {"zero", 0, 0, {}, 0},
+    {"first", 0, 0, {}, 0},  {"second", 0, 0, {}, 0},
 };
-int writes_since_open = 0; // to first or second, whichever was opened last
 
 File *find(const char *path)
 {
@@ -98,11 +98,10 @@ int fs_readdir(const char *path, void *buf, fuse_fill_dir_t fill, off_t /*off*/,
 
 int fs_open(const char *path, fuse_file_info *fi)
 {
-    const File *f = find(path);
+    File *f = find(path);
     if (f == nullptr)
         return -ENOENT;
-    if (failing_write(*f) != 0)
-        writes_since_open = 0;
+    f->writes = 0;
     fi->direct_io = 1; // every write reaches us, none sits in the page cache
     return 0;
 }
@@ -127,7 +126,7 @@ int fs_write(const char *path, const char *data, std::size_t size, off_t off,
         return -f->write_error;
     if (is(*f, "zero"))
         return 0;
-    if (failing_write(*f) != 0 && ++writes_since_open == failing_write(*f))
+    if (failing_write(*f) != 0 && ++f->writes == failing_write(*f))
         return -EIO;
     if (keeps(*f)) {
         const auto at = static_cast<std::size_t>(off);
