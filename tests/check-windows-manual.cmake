@@ -2,7 +2,12 @@
 # fails unless it is written for Windows: CRLF lines, no word broken
 # across lines, nothing that only POSIX has, and cmd and PowerShell
 # examples.
-set(out ${CMAKE_CURRENT_BINARY_DIR}/murvant.txt)
+# A file of its own for each renderer: the two checks run side by side.
+if(GROFF)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/murvant-groff.txt)
+else()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/murvant-mandoc.txt)
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -DGROFF=${GROFF} -DMANDOC=${MANDOC} -DPAGE=${PAGE}
   -DOUT=${out} -P ${RENDER} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

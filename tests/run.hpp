@@ -26,8 +26,12 @@ enum class Stdout {
     gone,        // a pipe whose reader has already gone away
     nonblocking, // a pipe read by the test, its file description O_NONBLOCK
     socketpair,  // a stream socket read by the test at the other end, O_NONBLOCK
-    pty,         // a pseudo-terminal, raw and O_NONBLOCK, its master read by the test
+    pty,         // a pseudo-terminal, raw, without echo and O_NONBLOCK, its master
+                 // read by the test
     file,        // Options::path, opened for writing and truncated
+    socket_timeout, // a blocking stream socket read by the test, its send
+                    // timeout (SO_SNDTIMEO) 10 s: a stop and continue then
+                    // interrupts a write
 };
 
 struct Options {
@@ -46,6 +50,9 @@ struct Options {
     bool close_unread = false;   // then close it instead, as a reader that goes away
     int read_chunk = 65536;      // read at most this much at a time
     int read_pause_us = 0;       // and pause this long after each read
+    int stop_every_ms = 0;       // stop (SIGSTOP) and continue murvant this often
+    bool unread_input = false;   // give stdout one byte of input, never read
+                                 // (Stdout::socketpair and Stdout::pty)
 };
 
 struct Result {
