@@ -53,6 +53,10 @@ foreach(line IN LISTS murvant_lines)
   elseif(line MATCHES "^    (.*)")
     string(APPEND murvant_items "  ${CMAKE_MATCH_1}\n")
   elseif(line MATCHES "^ -- (.*>)  ([A-Z][a-z][a-z]), ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    # The newest entry is what the package holds: a snapshot's, its version.
+    if(NOT MURVANT_RELEASE_DATE)
+      set(murvant_entry_version ${MURVANT_PACKAGE_VERSION})
+    endif()
     string(APPEND murvant_rpm_changelog
       "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${murvant_entry_version}-1\n"
       "${murvant_items}\n")
