@@ -1,8 +1,8 @@
 # Runs inside CPack after the staging install. For the Debian package it
 # makes the tree what Debian policy asks, beyond the gzipped man pages of
-# package-tree.cmake: a changelog.gz and a machine-readable copyright file
-# in place of LICENSE, lintian's overrides, and binaries without the
-# sections that dh_strip removes.
+# package-tree.cmake: a changelog.gz and a machine-readable copyright file,
+# which is the package's license, lintian's overrides, and binaries without
+# the sections that dh_strip removes.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -13,18 +13,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/gzip-in-place.cmake)
 # A glob's * stops at a slash, so whole trees are listed and then filtered.
 file(GLOB_RECURSE files LIST_DIRECTORIES false "${root}/*")
 
-set(licenses ${files})
-list(FILTER licenses INCLUDE REGEX "/share/doc/murvant/LICENSE$")
-foreach(license IN LISTS licenses)
-  get_filename_component(doc "${license}" DIRECTORY)
-  file(REMOVE "${license}")
-  file(COPY "${CPACK_MURVANT_DEBIAN_DIR}/copyright" "${CPACK_MURVANT_DEBIAN_DIR}/changelog"
-    DESTINATION "${doc}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  gzip_in_place("${doc}/changelog")
-  get_filename_component(share "${doc}/../.." ABSOLUTE)
-  file(MAKE_DIRECTORY "${share}/lintian/overrides")
-  configure_file("${CPACK_MURVANT_DEBIAN_DIR}/lintian-overrides" "${share}/lintian/overrides/murvant" COPYONLY)
-endforeach()
+set(share "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/share")
+file(MAKE_DIRECTORY "${share}/doc/murvant" "${share}/lintian/overrides")
+file(COPY "${CPACK_MURVANT_DEBIAN_DIR}/copyright" "${CPACK_MURVANT_DEBIAN_DIR}/changelog"
+  DESTINATION "${share}/doc/murvant" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+gzip_in_place("${share}/doc/murvant/changelog")
+configure_file("${CPACK_MURVANT_DEBIAN_DIR}/lintian-overrides" "${share}/lintian/overrides/murvant" COPYONLY)
 
 set(programs ${files})
 list(FILTER programs INCLUDE REGEX "/bin/[^/]+$")

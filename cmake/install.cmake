@@ -17,10 +17,15 @@ if(WIN32)
   # in the tree, so that every build ships it, with groff or without.
   install(FILES man/murvant.txt DESTINATION .)
 else()
+  # The package goes under the data folder, not the library folder: murvant
+  # is a program for the machine that builds, so a consumer finds it
+  # whatever it builds for, cross builds under Debian's multiarch
+  # lib/<triplet> included. The license is not installed: each package
+  # puts it where its system keeps licenses (package-tree.cmake), as a
+  # distribution's packager does from the source tree.
   set(murvant_bin_dir ${CMAKE_INSTALL_BINDIR})
-  set(murvant_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/murvant)
+  set(murvant_cmake_dir ${CMAKE_INSTALL_DATADIR}/cmake/murvant)
   install(FILES ${MURVANT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # strip writes the current time into a PE header unless SOURCE_DATE_EPOCH

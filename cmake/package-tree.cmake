@@ -5,6 +5,25 @@
 # rpmbuild would make by itself and Debian's does not. A ZIP entry's time
 # is a local clock time: the ZIP is made in UTC, so that with the same
 # SOURCE_DATE_EPOCH every time zone gives the same bytes.
+
+# The license, which the install leaves out, where each system keeps it:
+# the RPM's in the license folder, marked %license (rpm.cmake); the
+# Linux tarball's in its doc folder; the Debian package's is its copyright
+# file (debian-tree.cmake). A Windows install has its own LICENSE.txt.
+if(CPACK_MURVANT_LICENSE)
+  set(prefix "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  if(CPACK_GENERATOR STREQUAL "RPM")
+    set(license_dir "${prefix}/share/licenses/murvant")
+  elseif(NOT CPACK_GENERATOR STREQUAL "DEB")
+    set(license_dir "${prefix}/share/doc/murvant")
+  endif()
+  if(license_dir)
+    file(MAKE_DIRECTORY "${license_dir}")
+    file(COPY "${CPACK_MURVANT_LICENSE}" DESTINATION "${license_dir}"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+endif()
+
 file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
 foreach(entry IN LISTS entries)
   if(IS_DIRECTORY "${entry}")

@@ -4,6 +4,8 @@
 # windows64 builds. With SOURCE_DATE_EPOCH set, all are reproducible, the
 # ZIPs in any time zone and under any umask too.
 set(CPACK_PACKAGE_NAME murvant)
+# A release's version, or a snapshot's (version.cmake).
+set(CPACK_PACKAGE_VERSION ${MURVANT_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "murvant developers")
 set(CPACK_PACKAGE_CONTACT "murvant developers <murvant@users.noreply.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -20,10 +22,10 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 if(WIN32)
   # Windows names: win32 for the 32-bit console, win64 for x64.
   math(EXPR murvant_bits "${CMAKE_SIZEOF_VOID_P} * 8")
-  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win${murvant_bits}")
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-win${murvant_bits}")
   set(CPACK_GENERATOR ZIP)
 else()
-  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+  set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 set(CPACK_STRIP_FILES ON)
 # CPack escapes each setting as it writes its config files, so what is set
@@ -45,13 +47,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # folder modes of every package and the ZIPs' times, by package-tree.cmake.
 set(CPACK_MURVANT_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
 set(CPACK_MURVANT_STRIP "${CMAKE_STRIP}")
-set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake" "${PROJECT_SOURCE_DIR}/cmake/package-tree.cmake")
-
-# The changelog's newest entry must be this version.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog top LIMIT_COUNT 1)
-if(NOT top MATCHES "^murvant \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/debian/changelog starts with '${top}', not version ${PROJECT_VERSION}")
+if(NOT WIN32)
+  set(CPACK_MURVANT_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 endif()
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake" "${PROJECT_SOURCE_DIR}/cmake/package-tree.cmake")
 
 include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
 

@@ -8,9 +8,14 @@ set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Development/Tools")
 # CPack's default is a placeholder text, not the package's description.
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-# The man page folders and CMake's package folder belong to the system
-# (filesystem and cmake-filesystem on Fedora), not to murvant.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/lib/cmake)
+# The man page folders, the license folder and CMake's package folder
+# belong to the system (filesystem and cmake-filesystem on Fedora), not to
+# murvant.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+  /usr/share/licenses /usr/share/cmake)
+# The license, which package-tree.cmake puts in place, as a license: rpm
+# installs it even with --excludedocs.
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/murvant/LICENSE")
 # The folders murvant owns are 0755 whatever the umask of the build.
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -22,28 +27,7 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
 
-# The RPM changelog, from packaging/debian/changelog: each entry's
-# sign-off line gives the date and the name, its bullets the text, lines
-# as they are wrapped there.
-set(murvant_rpm_changelog "")
-set(murvant_rpm_items "")
-set(murvant_rpm_version "")
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog murvant_lines)
-foreach(line IN LISTS murvant_lines)
-  if(line MATCHES "^murvant \\(([^)]+)\\)")
-    set(murvant_rpm_version ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^  \\* (.*)")
-    string(APPEND murvant_rpm_items "- ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^    (.*)")
-    string(APPEND murvant_rpm_items "  ${CMAKE_MATCH_1}\n")
-  elseif(line MATCHES "^ -- (.*>)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
-    string(APPEND murvant_rpm_changelog
-      "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} ${CMAKE_MATCH_1} - ${murvant_rpm_version}-1\n"
-      "${murvant_rpm_items}\n")
-    set(murvant_rpm_items "")
-  endif()
-endforeach()
-file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog "${murvant_rpm_changelog}")
-set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
+# The RPM changelog, from packaging/debian/changelog (version.cmake).
+set(CPACK_RPM_CHANGELOG_FILE ${MURVANT_RPM_CHANGELOG})
 
 # Gzipped man pages, which rpmbuild on Debian does not make.

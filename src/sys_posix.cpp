@@ -10,6 +10,9 @@
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__GLIBC__)
+#include <sys/syscall.h>
+#endif
 
 namespace {
 
@@ -45,26 +48,23 @@ bool select_writable(int fd)
         errno = EAGAIN;
         return false;
     }
-    for (;;) {
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(fd, &set);
-        if (select(fd + 1, nullptr, &set, nullptr, nullptr) >= 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(fd, &set);
+    return select(fd + 1, nullptr, &set, nullptr, nullptr) >= 0;
 }
 
 // Sleeps until fd can take more bytes. The flags are not ours to change.
-// POLLNVAL, taken as readiness, would spin: select() waits instead where
-// that helps, and anywhere else the write's EAGAIN is the error.
+// Only room is asked for: unread input on a socket or a terminal would
+// wake every poll() at once. An interrupted wait goes back to the write
+// loop, which bounds how often that happens. POLLNVAL, taken as
+// readiness, would spin: select() waits instead where that helps, and
+// anywhere else the write's EAGAIN is the error.
 bool wait_writable(int fd)
 {
     struct pollfd p = {fd, POLLOUT, 0};
-    while (poll(&p, 1, -1) < 0)
-        if (errno != EINTR)
-            return false;
+    if (poll(&p, 1, -1) < 0)
+        return false;
     if ((p.revents & POLLNVAL) != 0) {
         if (poll_misses_terminals)
             return select_writable(fd);
@@ -98,7 +98,14 @@ bool wait_for_room(int fd)
 
 bool close_stdout()
 {
+#if defined(__linux__) && !defined(__GLIBC__)
+    // musl's close() (and Android's) calls an interrupted close a success,
+    // since Linux frees the descriptor either way; the file system's word
+    // on the data goes with it. The system call itself tells.
+    return syscall(SYS_close, 1) == 0;
+#else
     return close(1) == 0;
+#endif
 }
 
 const char *reason(int code)

@@ -1,11 +1,17 @@
 # Checks one kind of package made from the build tree BUILD, or a project
 # that consumes murvant's, in a scratch folder WORK that it empties first:
 #
-#   KIND=deb       cpack -G DEB: its files, its murvant run, lintian silent
-#   KIND=tgz       cpack -G TGZ of a static tree: the binary is static
+#   KIND=deb       cpack -G DEB: its files, its murvant run, lintian silent,
+#                  its binary hardened
+#   KIND=tgz       cpack -G TGZ of a static tree: the binary a static PIE
+#   KIND=hardened  BINARY hardened as hardening-check sees it: PIE, stack
+#                  protector, RELRO and BIND_NOW
 #   KIND=source    the source package: no build tree or .git, and it builds
 #   KIND=consumer  the install found by find_package, murvant as a
 #                  subdirectory, and a version too new refused
+#   KIND=multiarch the package installed under Debian's multiarch library
+#                  folder, found by a consumer cross-compiling for aarch64
+#                  as dh configures one, whose murvant runs here
 #   KIND=windows   the stripped Windows install, its exe checked by PE_CHECK
 #                  (check-pe.py, "|" between its words), found by a project
 #                  that cross-compiles with TOOLCHAIN and runs it under EMULATOR
@@ -55,6 +61,17 @@ function(cpack generator)
   set(package ${made} PARENT_SCOPE)
 endfunction()
 
+# hardened(BINARY): its tool's fortify check counts calls, and the tool's
+# one fortifiable call, poll(&p, 1, -1), has its bounds checked at compile
+# time, so glibc calls plain poll, in a distribution's build too. Debian
+# 12's start files are not built for CET, so no binary linked here is
+# marked for it.
+function(hardened binary)
+  skip_without(hardening-check devscripts)
+  run(${hardening-check} --nofortify --nocfprotection ${binary})
+  message("${out}")
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -77,14 +94,22 @@ if(KIND STREQUAL "deb")
   file(MAKE_DIRECTORY ${WORK}/tmp)
   run(${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${lintian} -I --pedantic ${package})
   expect("lintian -I --pedantic" "${out}" "")
+  hardened(${WORK}/root/usr/bin/murvant)
+elseif(KIND STREQUAL "hardened")
+  hardened(${BINARY})
 elseif(KIND STREQUAL "tgz")
   skip_without(file file)
   cpack(TGZ)
   run(${CMAKE_COMMAND} -E tar xzf ${package})
   file(GLOB binary ${WORK}/murvant-*/bin/murvant)
   run(${file} -b ${binary})
-  if(NOT out MATCHES "statically linked|static-pie linked")
-    message(FATAL_ERROR "the tarball's bin/murvant is not static: ${out}")
+  # A static PIE: no loader, and a random address.
+  if(NOT out MATCHES "static-pie linked")
+    message(FATAL_ERROR "the tarball's bin/murvant is not a static PIE: ${out}")
+  endif()
+  file(GLOB license ${WORK}/murvant-*/share/doc/murvant/LICENSE)
+  if(NOT license)
+    message(FATAL_ERROR "the tarball lacks share/doc/murvant/LICENSE")
   endif()
 elseif(KIND STREQUAL "source")
   cpack(TGZ CPackSourceConfig.cmake)
@@ -127,6 +152,19 @@ elseif(KIND STREQUAL "consumer")
   if(rc EQUAL 0)
     message(FATAL_ERROR "find_package(murvant 2.0) was satisfied by an older murvant")
   endif()
+elseif(KIND STREQUAL "multiarch")
+  skip_without(aarch64-linux-gnu-gcc gcc-aarch64-linux-gnu)
+  skip_without(qemu-aarch64-static qemu-user-static)
+  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DCMAKE_INSTALL_PREFIX=/usr
+    -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu)
+  run(${CMAKE_COMMAND} --build ${WORK}/build)
+  run(${CMAKE_COMMAND} -E env DESTDIR=${WORK}/root ${CMAKE_COMMAND} --install ${WORK}/build)
+  run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${WORK}/consumer -DCMAKE_SYSTEM_NAME=Linux
+    -DCMAKE_SYSTEM_PROCESSOR=aarch64 -DCMAKE_C_COMPILER=${aarch64-linux-gnu-gcc}
+    -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_CROSSCOMPILING_EMULATOR=${qemu-aarch64-static}
+    -DCMAKE_PREFIX_PATH=${WORK}/root/usr)
+  run(${CMAKE_COMMAND} --build ${WORK}/consumer)
+  run(${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/consumer --output-on-failure)
 elseif(KIND STREQUAL "windows")
   run(${CMAKE_COMMAND} --install ${BUILD} --strip --prefix ${WORK}/prefix)
   foreach(f murvant.exe cmake/murvantConfig.cmake LICENSE.txt murvant.txt)
@@ -143,9 +181,9 @@ elseif(KIND STREQUAL "windows")
   endif()
   message("${stdout}")
   run(${CMAKE_COMMAND} -S ${SOURCE}/tests/consumer -B ${WORK}/build --toolchain ${TOOLCHAIN}
-    -Dmurvant_DIR=${WORK}/prefix/cmake -DCMAKE_CROSSCOMPILING_EMULATOR=${EMULATOR})
+    -Dmurvant_DIR=${WORK}/prefix/cmake -DMURVANT_FOR_TARGET=ON -DCMAKE_CROSSCOMPILING_EMULATOR=${EMULATOR})
   run(${CMAKE_COMMAND} --build ${WORK}/build)
   run(${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/build --output-on-failure)
 else()
-  message(FATAL_ERROR "KIND is '${KIND}': deb, tgz, source, consumer or windows")
+  message(FATAL_ERROR "KIND is '${KIND}': deb, tgz, hardened, source, consumer, multiarch or windows")
 endif()

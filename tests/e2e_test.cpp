@@ -29,46 +29,41 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-#define NOT_ON_WINDOWS(why)                                                                    \
+// Skips the test and says why, where why is not empty. Each function
+// below gives the reason where a case cannot run, and nothing where it can.
+#define SKIP_WHERE(why)                                                                        \
     do {                                                                                       \
-        if (run::windows())                                                                    \
-            GTEST_SKIP() << "not on Windows: " << (why);                                       \
-    } while (0)
-
-// After the rest of a case is checked: a runner that cannot tell the CPU
-// time the binary used (the Windows runner under wine) skips the check of
-// it, and says so.
-#define SKIP_WITHOUT_CPU_TIME(result)                                                          \
-    do {                                                                                       \
-        if ((result).cpu_ms < 0)                                                               \
-            GTEST_SKIP() << "the rest holds, but this runner cannot tell the CPU time murvant "  \
-                            "used: wine tells it only to the process itself";                   \
-    } while (0)
-
-// A kind of stdout that this runner cannot give the binary.
-#define SKIP_UNLESS_RUNNER_CAN(options)                                                        \
-    do {                                                                                       \
-        const std::string why_ = run::cannot(options);                                         \
+        const std::string why_ = (why);                                                        \
         if (!why_.empty())                                                                     \
             GTEST_SKIP() << why_;                                                              \
     } while (0)
 
+// A Windows program: under wine, or started by the Windows runner.
+std::string on_windows(const char *why)
+{
+    return run::windows() ? std::string("not on Windows: ") + why : "";
+}
+
+std::string under_wine(const char *why)
+{
+    return run::wine() ? std::string("not under wine: ") + why : "";
+}
+
+// A runner that cannot tell the CPU time the binary used (the Windows
+// runner under wine) skips the check of it, after the rest of the case.
+std::string without_cpu_time(const run::Result &r)
+{
+    return r.cpu_ms < 0 ? "the rest holds, but this runner cannot tell the CPU time murvant used: "
+                          "wine tells it only to the process itself"
+                        : "";
+}
+
 // A WASI module has no signals, and its host here, node, starts it with
 // descriptors already set up.
-#define NOT_UNDER_WASI(why)                                                                    \
-    do {                                                                                       \
-        if (run::launcher() == run::Launcher::wasi)                                            \
-            GTEST_SKIP() << "not under WASI: " << (why);                                       \
-    } while (0)
-
-// A Windows command line holds at most 32,767 characters: past that,
-// wine exits with status 1 and says nothing, or crashes.
-#define SKIP_PAST_WINDOWS_COMMAND_LINE(args)                                                   \
-    do {                                                                                       \
-        if (run::windows() && !fits_command_line(args))                                        \
-            GTEST_SKIP() << "not on Windows: a Windows command line holds at most 32,767 "     \
-                            "characters";                                                      \
-    } while (0)
+std::string under_wasi(const char *why)
+{
+    return run::launcher() == run::Launcher::wasi ? std::string("not under WASI: ") + why : "";
+}
 
 // Whether args fit a Windows command line, each with its separator and
 // quotes, after a program path of up to 260 characters.
@@ -80,11 +75,33 @@ bool fits_command_line(const Args &args)
     return n <= 32767;
 }
 
+// A Windows command line holds at most 32,767 characters: past that,
+// wine exits with status 1 and says nothing, or crashes.
+std::string past_windows_command_line(const Args &args)
+{
+    if (fits_command_line(args))
+        return "";
+    return on_windows("a Windows command line holds at most 32,767 characters");
+}
+
 // In a UTF-8 locale wine hands a Windows program its arguments' text in
 // UTF-16, and each byte that is no UTF-8 on its own as U+FFFD. In any
 // other locale wine itself strips the high bit of every byte (0xB2 turns
 // into '2') before the program starts. The tool ignores the locale.
 const char *const utf8_locale = "LC_ALL=C.UTF-8";
+
+// 100,000 arguments of every sign and length up to seven characters:
+// 1.4 MB of output, some 22 blocks.
+const Args &many_args()
+{
+    static const Args args = [] {
+        Args a;
+        for (int i = 0; i < 100000; ++i)
+            a.push_back(std::to_string(i * 7919 % 200003 - 100001));
+        return a;
+    }();
+    return args;
+}
 
 std::string expected_for(const Args &args)
 {
@@ -264,7 +281,7 @@ TEST(Arguments, HugeNumbers)
     const std::string digits(131000, '9');
     const std::string zeros = std::string(131000, '0');
     const Args args{digits, "-" + digits, zeros, zeros.substr(0, 130990) + "65535"};
-    SKIP_PAST_WINDOWS_COMMAND_LINE(args);
+    SKIP_WHERE(past_windows_command_line(args));
     expect_clean(run::start(args), "0x00,0x7FFFFFFF,0xFF,0x80000100,0x00,0x00,0x00,0xFFFF,");
 }
 
@@ -276,7 +293,7 @@ TEST_P(Count, EveryArgumentIsConverted)
     Args args;
     for (int i = 0; i < GetParam(); ++i)
         args.push_back(std::to_string(i % 1031 - 515));
-    SKIP_PAST_WINDOWS_COMMAND_LINE(args);
+    SKIP_WHERE(past_windows_command_line(args));
     expect_clean(run::start(args), expected_for(args));
 }
 
@@ -284,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, Count, testing::Values(32766, 32767, 32768,
 
 TEST(Arguments, NearTheSystemLimit)
 {
-    NOT_ON_WINDOWS("a Windows command line holds at most 32,767 characters");
+    SKIP_WHERE(on_windows("a Windows command line holds at most 32,767 characters"));
     // Each one-character argument costs its two bytes and a pointer; leave
     // room for the environment.
     const long env = static_cast<long>(run::environment_size());
@@ -299,8 +316,8 @@ TEST(Arguments, NearTheSystemLimit)
 
 TEST(Process, EmptyArgumentVector)
 {
-    NOT_ON_WINDOWS("a Windows program is given a command line, and its runtime makes the "
-                   "argument vector of it");
+    SKIP_WHERE(on_windows("a Windows program is given a command line, and its runtime makes the "
+                          "argument vector of it"));
     if (run::launcher() != run::Launcher::none)
         GTEST_SKIP() << "under a launcher: the launcher itself would get the empty vector";
     run::Options o;
@@ -327,7 +344,7 @@ TEST(WriteError, ClosedStdoutWithNothingToWriteIsNoError)
 
 TEST(WriteError, ClosedStdout)
 {
-    NOT_UNDER_WASI("node opens /dev/null on a closed descriptor 1 before the module starts");
+    SKIP_WHERE(under_wasi("node opens /dev/null on a closed descriptor 1 before the module starts"));
     run::Options o;
     o.args = {"1"};
     o.out = run::Stdout::closed;
@@ -342,12 +359,12 @@ TEST_P(DiskFull, IsReported)
 {
     run::Options o;
     o.out = run::Stdout::full;
-    SKIP_UNLESS_RUNNER_CAN(o);
+    SKIP_WHERE(run::cannot(o));
     if (!run::writable("/dev/full"))
         GTEST_SKIP() << "this system has no /dev/full";
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i));
-    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
+    SKIP_WHERE(past_windows_command_line(o.args));
     expect_write_error(run::start(o), ENOSPC);
 }
 
@@ -373,7 +390,7 @@ TEST(WriteError, ReaderGoneMidWrite)
     for (int i = 0; i < 3000; ++i) // about 32 KB: more than a pipe and than one write
         o.args.push_back(std::to_string(i));
     o.out = run::Stdout::small_pipe;
-    SKIP_UNLESS_RUNNER_CAN(o);
+    SKIP_WHERE(run::cannot(o));
     o.ignore_sigpipe = true;
     o.first_read_ms = 500; // by then murvant has filled the pipe
     o.read_chunk = 1;
@@ -384,25 +401,22 @@ TEST(WriteError, ReaderGoneMidWrite)
 // A folder on a file system of 64 KiB of its own, for a disk that fills
 // mid-write: MURVANT_SMALL_DISK, mounted by CTest's small-disk fixture,
 // or the reason there is none.
-bool small_disk(std::string &dir, std::string &why)
+std::string without_small_disk(std::string &dir)
 {
     const char *env = std::getenv("MURVANT_SMALL_DISK");
     if (env == nullptr || *env == '\0') {
         const char *none = std::getenv("MURVANT_NO_SMALL_DISK");
-        why = none != nullptr && *none != '\0' ? none : "no small file system was mounted for this run";
-        return false;
+        return none != nullptr && *none != '\0' ? none : "no small file system was mounted for this run";
     }
     dir = env;
     std::ifstream in(dir + ".why");
-    why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string why{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!why.empty())
-        return false;
+        return why;
     std::error_code ec;
-    if (std::filesystem::space(dir, ec).capacity > 65536 || ec) {
-        why = "no file system of 64 KiB is mounted at " + dir;
-        return false;
-    }
-    return true;
+    if (std::filesystem::space(dir, ec).capacity > 65536 || ec)
+        return "no file system of 64 KiB is mounted at " + dir;
+    return "";
 }
 
 // The disk has room for part of a write: that part is kept, and the rest
@@ -410,9 +424,7 @@ bool small_disk(std::string &dir, std::string &why)
 TEST(WriteError, DiskFullMidWrite)
 {
     std::string dir;
-    std::string why;
-    if (!small_disk(dir, why))
-        GTEST_SKIP() << why;
+    SKIP_WHERE(without_small_disk(dir));
     const std::string filler = dir + "/filler";
     {
         // 60,000 of its 65,536 bytes: one 4 KiB page is left.
@@ -441,12 +453,11 @@ TEST(WriteError, DiskFullMidWrite)
 
 TEST(WriteError, ReaderGoneEndsBySigpipe)
 {
-    NOT_ON_WINDOWS("Windows has no SIGPIPE: a reader gone is a write error there, as "
-                   "ReaderGoneWithSigpipeIgnored checks");
-    NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
+    SKIP_WHERE(on_windows("Windows has no SIGPIPE: a reader gone is a write error there, as "
+                          "ReaderGoneWithSigpipeIgnored checks"));
+    SKIP_WHERE(under_wasi("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE"));
     run::Options o;
-    for (int i = 0; i < 100000; ++i)
-        o.args.push_back(std::to_string(i));
+    o.args = many_args();
     o.out = run::Stdout::gone;
     expect_sigpipe(run::start(o));
 }
@@ -473,38 +484,44 @@ class NonBlocking : public testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
     {
-        if (GetParam().out == run::Stdout::pty && run::launcher() == run::Launcher::windows)
-            GTEST_SKIP() << "not under wine: wine runs a program on a terminal as on a console, "
-                            "and writes its own escape sequences around the output";
+        if (GetParam().out == run::Stdout::pty)
+            SKIP_WHERE(under_wine("wine runs a program on a terminal as on a console, and writes its "
+                                  "own escape sequences around the output"));
         run::Options o;
         o.out = GetParam().out;
-        SKIP_UNLESS_RUNNER_CAN(o);
+        SKIP_WHERE(run::cannot(o));
     }
 };
 
-TEST_P(NonBlocking, FullAndDrainedLate)
+// Stdout, as o says, full until a reader comes late: every byte arrives
+// (out, after the filler), and the wait is sleeping.
+void expect_full_and_drained_late(run::Options o, const std::string &out)
 {
-    run::Options o;
-    o.args = {"42", "-1", "256"};
-    o.out = GetParam().out;
     o.prefill = true;
     o.first_read_ms = 400;
     const auto r = run::start(o);
     ASSERT_GT(r.prefilled, 0u);
-    expect_clean(r, std::string(r.prefilled, 'z') + "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
-    SKIP_WITHOUT_CPU_TIME(r);
+    expect_clean(r, std::string(r.prefilled, 'z') + out);
+    SKIP_WHERE(without_cpu_time(r));
     // Waiting is sleeping: a spinning writer would burn the whole delay.
     // A launcher's own start-up (node's takes about 100 ms) is not counted.
     const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
     EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
 }
 
+TEST_P(NonBlocking, FullAndDrainedLate)
+{
+    run::Options o;
+    o.args = {"42", "-1", "256"};
+    o.out = GetParam().out;
+    expect_full_and_drained_late(o, "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+}
+
 TEST_P(NonBlocking, SlowReaderGetsEveryByte)
 {
     run::Options o;
-    for (int i = 0; i < 100000; ++i)
-        o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
-    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
     o.out = GetParam().out;
     o.prefill = true;
     o.first_read_ms = 100;
@@ -514,7 +531,53 @@ TEST_P(NonBlocking, SlowReaderGetsEveryByte)
     expect_clean(r, std::string(r.prefilled, 'z') + expected_for(o.args));
 }
 
+// Another process turns O_NONBLOCK on and off while a slow reader drains
+// stdout: a write may say EAGAIN and the flag read just after say
+// blocking. Every byte still arrives, in every run.
+TEST_P(NonBlocking, ToggledFlagLosesNoByte)
+{
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = GetParam().out;
+    o.toggle_nonblocking = true;
+    SKIP_WHERE(run::cannot(o));
+    o.read_chunk = 4096;
+    o.read_pause_us = 100;
+    const std::string out = expected_for(o.args);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE("run " + std::to_string(attempt + 1));
+        expect_clean(run::start(o), out);
+        if (HasFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, NonBlocking, testing::ValuesIn(waited_kinds), cases::ByName());
+
+// Input nobody reads, waiting on stdout's own socket or terminal while
+// murvant waits for room there: the wait still sleeps. More output than a
+// terminal's buffers, which drain by themselves after the filling, can
+// take makes sure there is a wait.
+class UnreadInput : public NonBlocking {};
+
+TEST_P(UnreadInput, WaitStillSleeps)
+{
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = GetParam().out;
+    o.unread_input = true;
+    SKIP_WHERE(run::cannot(o));
+    expect_full_and_drained_late(o, expected_for(o.args));
+}
+
+const Kind kinds_with_input[] = {
+    {run::Stdout::socketpair, "socket"},
+    {run::Stdout::pty, "terminal"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadInput, testing::ValuesIn(kinds_with_input), cases::ByName());
 
 // A pipe whose writing end does not wait (O_NONBLOCK; on Windows,
 // PIPE_NOWAIT), read only late: every byte arrives, more than one write
@@ -528,31 +591,9 @@ TEST(NonBlockingPipe, LateReaderGetsEveryByte)
     o.first_read_ms = 500;
     const auto r = run::start(o);
     expect_clean(r, expected_for(o.args));
-    SKIP_WITHOUT_CPU_TIME(r);
+    SKIP_WHERE(without_cpu_time(r));
     const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
     EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
-}
-
-// Another process turns O_NONBLOCK on and off while a slow reader drains
-// a pipe: a write may say EAGAIN and the flag read just after say
-// blocking. Every byte still arrives, in every run.
-TEST(NonBlockingToggled, EveryByteInEveryRun)
-{
-    run::Options o;
-    for (int i = 0; i < 100000; ++i)
-        o.args.push_back(std::to_string(i * 7919 % 200003 - 100001));
-    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
-    o.toggle_nonblocking = true;
-    SKIP_UNLESS_RUNNER_CAN(o);
-    o.read_chunk = 4096;
-    o.read_pause_us = 100;
-    const std::string out = expected_for(o.args);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        SCOPED_TRACE("run " + std::to_string(attempt + 1));
-        expect_clean(run::start(o), out);
-        if (HasFailure())
-            return;
-    }
 }
 
 // A plain pipe read slowly: every byte arrives, even where the launcher
@@ -562,7 +603,7 @@ TEST(Pipe, SlowReaderGetsEveryByte)
     run::Options o;
     for (int i = 0; i < 40000; ++i)
         o.args.push_back(std::to_string(i % 600 - 300));
-    SKIP_PAST_WINDOWS_COMMAND_LINE(o.args);
+    SKIP_WHERE(past_windows_command_line(o.args));
     o.read_chunk = 4096;
     o.read_pause_us = 100;
     expect_clean(run::start(o), expected_for(o.args));
@@ -581,7 +622,7 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
     o.close_unread = true;
     o.ignore_sigpipe = GetParam();
     if (!o.ignore_sigpipe)
-        NOT_UNDER_WASI("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE");
+        SKIP_WHERE(under_wasi("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE"));
     const auto r = run::start(o);
     // Windows has no SIGPIPE: a broken pipe is a write error there.
     if (o.ignore_sigpipe || run::windows())
@@ -595,38 +636,46 @@ INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false,
                              return p.param ? "ignored" : "default";
                          });
 
+// A stop and continue, as job control makes them, interrupts a write that
+// blocks on a socket with a send timeout: the write is made again, and
+// every byte arrives.
+TEST(JobControl, StopAndContinueLosesNoByte)
+{
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::socket_timeout;
+    SKIP_WHERE(run::cannot(o));
+    o.read_chunk = 4096;
+    o.read_pause_us = 100;
+    o.stop_every_ms = 2;
+    expect_clean(run::start(o), expected_for(o.args));
+}
+
 // Faults that no real device here shows, made inside murvant's process
 // by the preload library MURVANT_PRELOAD (tests/preload.cpp) in the mode
-// named. Says why where it cannot be done.
-bool preload(run::Options &o, const char *mode, std::string &why)
+// named: sets o up for it, or says why it cannot be done.
+std::string without_preload(run::Options &o, const char *mode)
 {
     const char *lib = std::getenv("MURVANT_PRELOAD");
     const char *none = std::getenv("MURVANT_NO_PRELOAD");
     if (run::windows())
-        why = "not on Windows: a Windows program loads no preload library";
-    else if (run::launcher() == run::Launcher::wasi)
-        why = "not under WASI: a WebAssembly module loads no preload library";
-    else if (run::launcher() == run::Launcher::emulator)
-        why = "under an emulator: the preload library is built for this machine, not for the binary's";
-    else if (lib != nullptr && *lib != '\0') {
+        return "not on Windows: a Windows program loads no preload library";
+    if (run::launcher() == run::Launcher::wasi)
+        return "not under WASI: a WebAssembly module loads no preload library";
+    if (run::launcher() == run::Launcher::emulator)
+        return "under an emulator: the preload library is built for this machine, not for the binary's";
+    if (lib != nullptr && *lib != '\0') {
         o.env_extra.push_back(std::string("LD_PRELOAD=") + lib);
         o.env_extra.push_back(std::string("MURVANT_SHIM=") + mode);
         // A sanitizer's runtime wants to be the first library loaded.
         o.env_extra.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        return true;
-    } else if (none != nullptr && *none != '\0')
-        why = none;
-    else
-        why = "no preload library was built for this run";
-    return false;
+        return "";
+    }
+    if (none != nullptr && *none != '\0')
+        return none;
+    return "no preload library was built for this run";
 }
-
-#define SKIP_WITHOUT_PRELOAD(options, mode)                                                    \
-    do {                                                                                       \
-        std::string why_;                                                                      \
-        if (!preload((options), (mode), why_))                                                 \
-            GTEST_SKIP() << why_;                                                              \
-    } while (0)
 
 // A character device that is not a terminal and says EAGAIN: the kernel
 // calls such a device always writable, so waiting in poll() would spin.
@@ -636,7 +685,7 @@ class DeviceEagain : public testing::TestWithParam<bool> {};
 TEST_P(DeviceEagain, IsAWriteError)
 {
     run::Options o;
-    SKIP_WITHOUT_PRELOAD(o, "eagain");
+    SKIP_WHERE(without_preload(o, "eagain"));
     expect_eagain_is_an_error(o, "/dev/null", GetParam());
 }
 
@@ -644,8 +693,10 @@ INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true), by_bl
 
 // poll() that cannot wait for a full pipe: failing, or answering POLLNVAL
 // (on Linux and the BSDs only a closed descriptor gets that, so there is
-// nothing else to wait with). Either is a write error at once, never a
-// spin until the late reader makes room.
+// nothing else to wait with), interrupted every time, or saying there is
+// room while every write says EAGAIN. Each is a write error, at once or
+// after a bounded number of attempts, never a spin until the late reader
+// makes room.
 struct PollFault {
     const char *mode;
     int code;
@@ -655,6 +706,8 @@ struct PollFault {
 const PollFault poll_faults[] = {
     {"poll-fails", ENOMEM, "fails"},
     {"poll-nval", EAGAIN, "nval"},
+    {"poll-eintr-always", EINTR, "interrupted"},
+    {"ready-eagain", EAGAIN, "ready_but_eagain"},
 };
 
 void PrintTo(const PollFault &f, std::ostream *os)
@@ -667,7 +720,7 @@ class PollCannotWait : public testing::TestWithParam<PollFault> {};
 TEST_P(PollCannotWait, IsAWriteError)
 {
     run::Options o;
-    SKIP_WITHOUT_PRELOAD(o, GetParam().mode);
+    SKIP_WHERE(without_preload(o, GetParam().mode));
     o.args = {"1", "2"};
     o.out = run::Stdout::nonblocking;
     o.prefill = true;
@@ -678,6 +731,25 @@ TEST_P(PollCannotWait, IsAWriteError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PollCannotWait, testing::ValuesIn(poll_faults), cases::ByName());
+
+// A write or a wait cut short by a signal, once each time: it is made
+// again, and every byte arrives.
+class Interrupted : public testing::TestWithParam<const char *> {};
+
+TEST_P(Interrupted, IsRetried)
+{
+    run::Options o;
+    SKIP_WHERE(without_preload(o, GetParam()));
+    o.args = {"42", "-1", "256"};
+    o.out = run::Stdout::nonblocking;
+    expect_full_and_drained_late(o, "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Interrupted, testing::Values("write-eintr", "poll-eintr"),
+                         [](const testing::TestParamInfo<const char *> &p) {
+                             const std::string mode = p.param;
+                             return mode.substr(0, mode.find('-'));
+                         });
 
 // Older Windows consoles fail a single write of a few tens of KiB, so no
 // write may be larger than 16 KiB. wine's file trace shows every
@@ -712,51 +784,45 @@ TEST(Windows, NoWriteLargerThan16KiB)
     EXPECT_GE(full, r.out.size() / 16384);
 }
 
-// A file system that reports a write's failure only at close: the tests'
-// FUSE mount, MURVANT_FUSE_DIR, whose "eio" fails every flush.
-// MURVANT_REQUIRE_FUSE=1 turns a missing mount from a skip into a failure.
-// Finds the mount's folder, or says why there is none.
-bool fuse_dir(std::string &dir, std::string &why)
+// A file system that reports a write's failure only at close, or fails
+// writes in ways no device here does: the tests' FUSE mount,
+// MURVANT_FUSE_DIR (tests/fusefs.cpp). Sets dir to its folder, or says
+// why there is none; MURVANT_REQUIRE_FUSE=1 turns that into a failure.
+std::string without_fuse(std::string &dir)
 {
+    std::string why;
     const char *env = std::getenv("MURVANT_FUSE_DIR");
     if (env == nullptr || *env == '\0') {
         const char *none = std::getenv("MURVANT_NO_FUSE");
         why = none != nullptr && *none != '\0' ? none : "no FUSE file system was mounted for this run";
-        return false;
+    } else {
+        dir = env;
+        if (std::ifstream(dir + "/good"))
+            return "";
+        std::ifstream in(dir + ".why");
+        why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (why.empty())
+            why = "nothing is mounted at " + dir;
     }
-    dir = env;
-    if (std::ifstream(dir + "/good"))
-        return true;
-    std::ifstream in(dir + ".why");
-    why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (why.empty())
-        why = "nothing is mounted at " + dir;
-    return false;
+    const char *required = std::getenv("MURVANT_REQUIRE_FUSE");
+    if (required != nullptr && std::strcmp(required, "1") == 0)
+        ADD_FAILURE() << why; // the skip that follows then counts as a failure
+    return why;
 }
 
-bool fuse_required()
+// The file's contents, through the file system.
+std::string contents(const std::string &path)
 {
-    const char *v = std::getenv("MURVANT_REQUIRE_FUSE");
-    return v != nullptr && std::strcmp(v, "1") == 0;
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Sets dir to the mount's folder, or skips (fails, where FUSE is required).
-#define SKIP_WITHOUT_FUSE(dir)                                                                 \
-    do {                                                                                       \
-        std::string why_;                                                                      \
-        if (!fuse_dir((dir), why_)) {                                                          \
-            if (fuse_required())                                                               \
-                FAIL() << why_;                                                                \
-            GTEST_SKIP() << why_;                                                              \
-        }                                                                                      \
-    } while (0)
 
 // With nothing to write murvant never closes the file, so a close that
 // would fail reports nothing.
 TEST(FuseFile, NothingToWriteIsNoError)
 {
     std::string dir;
-    SKIP_WITHOUT_FUSE(dir);
+    SKIP_WHERE(without_fuse(dir));
     run::Options o;
     o.out = run::Stdout::file;
     o.path = dir + "/eio";
@@ -767,11 +833,9 @@ class DeferredError : public testing::TestWithParam<int> {};
 
 TEST_P(DeferredError, IsReportedAtClose)
 {
+    SKIP_WHERE(under_wine("wine does not pass on an error that a file system reports at close"));
     std::string dir;
-    SKIP_WITHOUT_FUSE(dir);
-    if (run::windows())
-        GTEST_SKIP() << "not under wine: wine does not pass on an error that a file system "
-                        "reports at close";
+    SKIP_WHERE(without_fuse(dir));
     run::Options o;
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i - 50));
@@ -788,17 +852,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(1, 100000),
 TEST(FuseFile, SoundFileGetsExactBytes)
 {
     std::string dir;
-    SKIP_WITHOUT_FUSE(dir);
+    SKIP_WHERE(without_fuse(dir));
     run::Options o;
     for (int v = -70000; v <= 70000; v += 97)
         o.args.push_back(std::to_string(v));
     o.out = run::Stdout::file;
     o.path = dir + "/good";
     expect_clean(run::start(o), "");
-    std::ifstream in(o.path, std::ios::binary);
-    const std::string got{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(got, expected_for(o.args));
+    EXPECT_EQ(contents(o.path), expected_for(o.args));
 }
+
+// A block that fails, then writes that would succeed: the run ends at the
+// failure, and the file holds an exact prefix of the output. The first
+// write fails, or the second.
+class FailedWrite : public testing::TestWithParam<const char *> {};
+
+TEST_P(FailedWrite, EndsTheRun)
+{
+    std::string dir;
+    SKIP_WHERE(without_fuse(dir));
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::file;
+    o.path = dir + "/" + GetParam();
+    expect_write_error(run::start(o), EIO);
+    const std::string got = contents(o.path);
+    const std::string out = expected_for(o.args);
+    EXPECT_LT(got.size(), out.size());
+    EXPECT_EQ(got, out.substr(0, got.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuse, FailedWrite, testing::Values("first", "second"),
+                         [](const testing::TestParamInfo<const char *> &p) {
+                             return std::string(p.param);
+                         });
 
 // A file whose every write fails with EAGAIN, blocking or not: poll()
 // calls a file always writable, so waiting would spin for ever. It is a
@@ -807,16 +895,70 @@ class Eagain : public testing::TestWithParam<bool> {};
 
 TEST_P(Eagain, IsAWriteError)
 {
+    SKIP_WHERE(under_wine("wine retries a write that fails with EAGAIN itself, for ever, so the "
+                          "program never sees the error"));
     std::string dir;
-    SKIP_WITHOUT_FUSE(dir);
-    if (run::windows())
-        GTEST_SKIP() << "not under wine: wine retries a write that fails with EAGAIN itself, "
-                        "for ever, so the program never sees the error";
+    SKIP_WHERE(without_fuse(dir));
     run::Options o;
     expect_eagain_is_an_error(o, dir + "/eagain", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true), by_blocking);
+
+// Files that fail in other ways, each a write error with its reason, in
+// bounded time and with little CPU: every write interrupted, so retried
+// only up to the bound; every write taking nothing with no reason given,
+// so the disk is called full; an interrupted close. Where a launcher
+// cannot pass the fault on, the row says why.
+struct FileFault {
+    const char *file;
+    int code;
+    const char *name;
+    const char *not_under_wine; // nullptr where it runs
+    const char *not_under_wasi;
+};
+
+const FileFault file_faults[] = {
+    {"eintr", EINTR, "every_write_interrupted",
+     "wine retries a write that fails with EINTR itself, for ever, so the program never sees the "
+     "error",
+     "node retries a write that fails with EINTR itself, for ever, so the module never sees the "
+     "error"},
+    {"zero", ENOSPC, "every_write_takes_nothing",
+     "wine retries a write that takes nothing itself, for ever, so the program never sees it",
+     nullptr},
+    {"close-eintr", EINTR, "close_interrupted",
+     "wine does not pass on an error that a file system reports at close",
+     "node calls a close that fails with EINTR a success"},
+};
+
+void PrintTo(const FileFault &f, std::ostream *os)
+{
+    *os << f.file;
+}
+
+class FileFaults : public testing::TestWithParam<FileFault> {};
+
+TEST_P(FileFaults, IsAWriteError)
+{
+    const FileFault &f = GetParam();
+    if (f.not_under_wine != nullptr)
+        SKIP_WHERE(under_wine(f.not_under_wine));
+    if (f.not_under_wasi != nullptr)
+        SKIP_WHERE(under_wasi(f.not_under_wasi));
+    std::string dir;
+    SKIP_WHERE(without_fuse(dir));
+    run::Options o;
+    o.args = {"1", "2"};
+    o.out = run::Stdout::file;
+    o.path = dir + "/" + f.file;
+    o.timeout_s = 10;
+    const auto r = run::start(o);
+    expect_write_error(r, f.code);
+    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuse, FileFaults, testing::ValuesIn(file_faults), cases::ByName());
 
 } // namespace
 

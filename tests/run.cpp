@@ -62,7 +62,8 @@ struct Pipe {
     Pipe(const Pipe &) = delete;
     Pipe &operator=(const Pipe &) = delete;
     // The master is the runner's end. Raw output: the bytes arrive as
-    // written, with no \n made \r\n.
+    // written, with no \n made \r\n. Input is neither echoed into the
+    // output nor held back until a line end.
     void open_pty()
     {
         fd[0] = posix_openpt(O_RDWR | O_NOCTTY);
@@ -80,6 +81,7 @@ struct Pipe {
         if (tcgetattr(fd[1], &t) != 0)
             fail("tcgetattr");
         t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
         if (tcsetattr(fd[1], TCSANOW, &t) != 0)
             fail("tcsetattr");
     }
@@ -166,7 +168,7 @@ void shrink(const Pipe &p)
 
 Pipe::Kind kind_of(Stdout out)
 {
-    if (out == Stdout::socketpair)
+    if (out == Stdout::socketpair || out == Stdout::socket_timeout)
         return Pipe::socketpair;
     if (out == Stdout::pty)
         return Pipe::pty;
@@ -200,6 +202,11 @@ void set_env(const std::string &name, const std::string &value)
 }
 
 bool windows()
+{
+    return launcher() == Launcher::windows;
+}
+
+bool wine()
 {
     return launcher() == Launcher::windows;
 }
@@ -238,6 +245,7 @@ std::string reason(int code)
     case EPIPE: return "Broken pipe";
     case EIO: return "I/O error";
     case EAGAIN: return "Resource temporarily unavailable";
+    case EINTR: return "Interrupted system call";
     default: throw std::runtime_error("no musl text for errno " + std::to_string(code));
     }
 }
@@ -311,6 +319,13 @@ Result start(const Options &options)
         set_flag(out.fd[1], F_GETFL, F_SETFL, O_NONBLOCK);
         posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
         break;
+    case Stdout::socket_timeout: {
+        const struct timeval timeout = {10, 0};
+        if (setsockopt(out.fd[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0)
+            fail("setsockopt");
+        posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+        break;
+    }
     case Stdout::file:
         out.close_end(0);
         posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(),
@@ -329,6 +344,10 @@ Result start(const Options &options)
         }
         result.out.reserve(result.prefilled);
     }
+    // Input waiting on the child's own descriptor, which a poll() for
+    // room alone never sees.
+    if (options.unread_input && write(out.fd[0], "i", 1) != 1)
+        fail("write");
 
     // The test process ignores SIGPIPE; each child gets the disposition
     // its case asks for.
@@ -361,6 +380,8 @@ Result start(const Options &options)
     const auto deadline = clock::now() + std::chrono::seconds(timeout_s);
     // stdout is left unread until first_read; poll skips a negative fd.
     const auto first_read = clock::now() + std::chrono::milliseconds(options.first_read_ms);
+    const auto stop_every = std::chrono::milliseconds(options.stop_every_ms);
+    auto next_stop = clock::now() + stop_every;
     int out_fd = out.fd[0];
     struct pollfd fds[2] = {{-1, POLLIN, 0}, {err.fd[0], POLLIN, 0}};
     std::string *sink[2] = {&result.out, &result.err};
@@ -378,6 +399,15 @@ Result start(const Options &options)
         auto until = deadline;
         if (fds[0].fd < 0 && out_fd >= 0)
             until = std::min(until, first_read);
+        if (options.stop_every_ms > 0 && fds[1].fd >= 0) {
+            // As job control does: a blocked write wakes up, stops, goes on.
+            if (now >= next_stop) {
+                (void)kill(pid, SIGSTOP);
+                (void)kill(pid, SIGCONT);
+                next_stop = now + stop_every;
+            }
+            until = std::min(until, next_stop);
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
         if (now >= deadline) {
             result.timed_out = true;

@@ -29,9 +29,13 @@ enum class Stdout {
     nonblocking, // a pipe read by the test, its file description O_NONBLOCK
                  // (on Windows, a named pipe of 4 KiB whose writing end is PIPE_NOWAIT)
     socketpair,  // a stream socket read by the test at the other end, O_NONBLOCK
-    pty,         // a pseudo-terminal, raw and O_NONBLOCK, its master read by the test
+    pty,         // a pseudo-terminal, raw, without echo and O_NONBLOCK, its master
+                 // read by the test
     file,        // Options::path, opened for writing and truncated
     small_pipe,  // a pipe read by the test that holds 4 KiB, less than one write
+    socket_timeout, // a blocking stream socket read by the test, its send
+                    // timeout (SO_SNDTIMEO) 10 s: a stop and continue then
+                    // interrupts a write
 };
 
 struct Options {
@@ -51,6 +55,9 @@ struct Options {
     int read_chunk = 65536;      // read at most this much at a time
     int read_pause_us = 0;       // and pause this long after each read
     int close_after = 0;         // once this many bytes are read, close stdout
+    int stop_every_ms = 0;       // stop (SIGSTOP) and continue murvant this often
+    bool unread_input = false;   // give stdout one byte of input, never read
+                                 // (Stdout::socketpair and Stdout::pty)
 };
 
 struct Result {
@@ -86,8 +93,12 @@ Launcher launcher();
 // Windows runner.
 bool windows();
 
+// Whether the binary runs under wine, started by either runner.
+bool wine();
+
 // Why this runner cannot start the binary as options asks (its kind of
-// stdout, or toggling O_NONBLOCK), or "" where it can.
+// stdout, or what another process does to it while it runs), or "" where
+// it can.
 std::string cannot(const Options &options);
 
 // The text that the binary's own C library gives for an errno value.

@@ -256,6 +256,11 @@ bool windows()
     return true;
 }
 
+bool wine()
+{
+    return under_wine();
+}
+
 std::string cannot(const Options &options)
 {
     switch (options.out) {
@@ -265,11 +270,17 @@ std::string cannot(const Options &options)
         return "the Windows runner gives the binary no socket";
     case Stdout::pty:
         return "Windows has no pseudo-terminal; its console is no stream of bytes";
+    case Stdout::socket_timeout:
+        return "the Windows runner gives the binary no socket, and Windows has no job control";
     default:
         break;
     }
     if (options.toggle_nonblocking)
         return "the Windows runner does not flip a pipe's mode while the binary runs";
+    if (options.stop_every_ms > 0)
+        return "Windows has no job control to stop and continue the binary";
+    if (options.unread_input)
+        return "the Windows runner gives the binary's stdout no input";
     return "";
 }
 
