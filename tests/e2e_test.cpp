@@ -410,7 +410,7 @@ std::string without_small_disk(std::string &dir)
     }
     dir = env;
     std::ifstream in(dir + ".why");
-    const std::string why{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!why.empty())
         return why;
     std::error_code ec;
