@@ -40,7 +40,7 @@ count() { grep -o -F -e "$1" <<< "$2" | wc -l; }
 check_lines() { # check_lines LOG COMPILE-FLAGS LINK-FLAGS: the tool's compile and link lines in LOG
   local log=$1 compile link flag
   compile=$(grep -E -e ' -c [^ ]*/src/sys\.cpp$' "$log" | head -n 1)
-  link=$(grep -E -e 'CMakeFiles/murvant\.dir/src/sys\.cpp\.o .*-o murvant( |$)' "$log" | head -n 1)
+  link=$(grep -E -e 'CMakeFiles/murvant_objects\.dir/src/sys\.cpp\.o .*-o murvant( |$)' "$log" | head -n 1)
   [ -n "$compile" ] && [ -n "$link" ] || fail "no compile or link line of murvant in $log"
   for flag in "${compile_own[@]}"; do
     [ "$(count "$flag" "$compile")" -eq "$(count "$flag" "$2")" ] ||
