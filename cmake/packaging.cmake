@@ -1,8 +1,9 @@
-# Debian and tarball packages: cpack -G DEB (from the release build, dynamic
-# against glibc) and cpack -G TGZ (from the static build, runs on any
-# x86_64 Linux); and the Windows ZIPs, cpack -G ZIP from the windows and
-# windows64 builds. With SOURCE_DATE_EPOCH set, all are reproducible, the
-# ZIPs in any time zone and under any umask too.
+# The packages: cpack -G DEB and -G RPM from the release build (dynamic
+# against glibc); cpack -G TGZ from each static build (static, x86_64 and
+# the static cross presets), which runs on any Linux of its architecture;
+# and the Windows ZIPs, cpack -G ZIP from the windows and windows64
+# builds. With SOURCE_DATE_EPOCH set, all are reproducible, the ZIPs in any
+# time zone and under any umask too.
 set(CPACK_PACKAGE_NAME murvant)
 # A release's version, or a snapshot's (version.cmake).
 set(CPACK_PACKAGE_VERSION ${MURVANT_PACKAGE_VERSION})

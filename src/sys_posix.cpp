@@ -7,7 +7,9 @@
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
+#ifdef __APPLE__
 #include <sys/select.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__) && !defined(__GLIBC__)
@@ -33,14 +35,10 @@ bool can_wait(int fd)
 
 // macOS answers POLLNVAL for a terminal, a device its poll() cannot
 // watch; its select() can. Elsewhere POLLNVAL means a closed descriptor,
-// which the write would have reported, and select() is never linked in:
-// each import costs start-up time in a dynamically linked program.
+// which the write would have reported, and select() is not compiled in,
+// at any optimisation: each import costs start-up time in a dynamically
+// linked program.
 #ifdef __APPLE__
-constexpr bool poll_misses_terminals = true;
-#else
-constexpr bool poll_misses_terminals = false;
-#endif
-
 // Sleeps in select() until fd can take more bytes.
 bool select_writable(int fd)
 {
@@ -53,6 +51,7 @@ bool select_writable(int fd)
     FD_SET(fd, &set);
     return select(fd + 1, nullptr, &set, nullptr, nullptr) >= 0;
 }
+#endif
 
 // Sleeps until fd can take more bytes. The flags are not ours to change.
 // Only room is asked for: unread input on a socket or a terminal would
@@ -66,10 +65,12 @@ bool wait_writable(int fd)
     if (poll(&p, 1, -1) < 0)
         return false;
     if ((p.revents & POLLNVAL) != 0) {
-        if (poll_misses_terminals)
-            return select_writable(fd);
+#ifdef __APPLE__
+        return select_writable(fd);
+#else
         errno = EAGAIN;
         return false;
+#endif
     }
     // Readiness, an error or a hang-up: the next write tells which.
     return true;

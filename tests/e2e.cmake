@@ -85,3 +85,30 @@ function(murvant_small_disk_fixture fixture dir)
   set_tests_properties(small-disk.mount PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 60)
   set_tests_properties(small-disk.unmount PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
 endfunction()
+
+# murvant_runner_project(TARGET DIR FILE [CMAKE_ARG...]): the imported
+# executable TARGET, an end-to-end runner FILE that an external project
+# builds from this source tree in DIR, configured with the CMAKE_ARGs,
+# every time this tree is built, so a changed case is never run from a
+# stale runner.
+function(murvant_runner_project target dir file)
+  include(ExternalProject)
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    # A recursive make shares the outer make's jobs.
+    set(build_command "$(MAKE)" murvant_e2e)
+  else()
+    set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target murvant_e2e)
+  endif()
+  ExternalProject_Add(${target}_project
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${dir}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
+      "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${ARGN}
+    BUILD_COMMAND ${build_command}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${file}
+    EXCLUDE_FROM_ALL OFF)
+  add_executable(${target} IMPORTED)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${file} CROSSCOMPILING_EMULATOR "")
+endfunction()

@@ -5,8 +5,6 @@
 # runner. Sets host_runner, the imported runner target, host_fusefs, the
 # FUSE file system it built where it found libfuse3, and emulator, the
 # toolchain's CMAKE_CROSSCOMPILING_EMULATOR as one word.
-include(ExternalProject)
-
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "NOTFOUND")
   message(FATAL_ERROR "This build's tests run under ${CMAKE_CROSSCOMPILING_EMULATOR}, which is not "
     "installed (see BUILDING.md), or turn MURVANT_BUILD_TESTS off")
@@ -16,24 +14,5 @@ list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
 set(host_dir ${CMAKE_CURRENT_BINARY_DIR}/host)
 set(host_runner_file ${host_dir}/tests/murvant_e2e${CMAKE_HOST_EXECUTABLE_SUFFIX})
 set(host_fusefs ${host_dir}/tests/murvant_fusefs)
-if(CMAKE_GENERATOR MATCHES "Makefiles")
-  # A recursive make shares the outer make's jobs.
-  set(build_command "$(MAKE)" murvant_e2e)
-else()
-  set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target murvant_e2e)
-endif()
-ExternalProject_Add(murvant_host
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${host_dir}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
-    "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}"
-  BUILD_COMMAND ${build_command}
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${host_runner_file}
-  EXCLUDE_FROM_ALL OFF)
-
-add_executable(murvant_host_e2e IMPORTED)
-set_target_properties(murvant_host_e2e PROPERTIES IMPORTED_LOCATION ${host_runner_file}
-  CROSSCOMPILING_EMULATOR "")
+murvant_runner_project(murvant_host_e2e ${host_dir} ${host_runner_file})
 set(host_runner murvant_host_e2e)

@@ -279,8 +279,8 @@ Result start(const Options &options)
     // env_extra overrides: the runner's own value of the same name is left out.
     const auto overridden = [&options](const char *e) {
         return std::any_of(options.env_extra.begin(), options.env_extra.end(), [e](const std::string &x) {
-            const std::size_t n = x.find('=') + 1;
-            return std::strncmp(e, x.c_str(), n) == 0;
+            const std::string name = x.substr(0, x.find('=')) + "=";
+            return std::strncmp(e, name.c_str(), name.size()) == 0;
         });
     };
     for (char **e = environ; *e != nullptr; ++e)

@@ -197,7 +197,7 @@ std::wstring environment_with(const std::vector<std::string> &extra)
     std::wstring block;
     const auto overridden = [&extra](const std::wstring &e) {
         return std::any_of(extra.begin(), extra.end(), [&e](const std::string &x) {
-            const std::wstring name = widen(x.substr(0, x.find('=') + 1));
+            const std::wstring name = widen(x.substr(0, x.find('=')) + "=");
             return _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0;
         });
     };

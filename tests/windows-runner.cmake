@@ -8,8 +8,6 @@
 # time this tree is built, so a changed case is never run from a stale
 # runner. Sets windows_runner, the imported runner target, or leaves it
 # empty, with a note, where those compilers are missing.
-include(ExternalProject)
-
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(windows_runner_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
   set(windows_runner_compiler x86_64-w64-mingw32-g++-posix)
@@ -26,25 +24,7 @@ endif()
 set(MURVANT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows runner")
 set(windows_runner_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-runner)
 set(windows_runner_file ${windows_runner_dir}/tests/murvant_e2e.exe)
-if(CMAKE_GENERATOR MATCHES "Makefiles")
-  # A recursive make shares the outer make's jobs.
-  set(build_command "$(MAKE)" murvant_e2e)
-else()
-  set(build_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target murvant_e2e)
-endif()
-ExternalProject_Add(murvant_windows_runner
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${windows_runner_dir}
-  CMAKE_ARGS --toolchain ${windows_runner_toolchain} -DMURVANT_MINGW_THREADS=posix
-    -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WINDOWS_RUNNER=ON
-    -DMURVANT_WERROR=${MURVANT_WERROR} "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}"
-    -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${MURVANT_GTEST_SOURCE_DIR}
-  BUILD_COMMAND ${build_command}
-  BUILD_ALWAYS ON
-  INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${windows_runner_file}
-  EXCLUDE_FROM_ALL OFF)
-
-add_executable(murvant_windows_e2e IMPORTED)
-set_target_properties(murvant_windows_e2e PROPERTIES IMPORTED_LOCATION ${windows_runner_file})
+murvant_runner_project(murvant_windows_e2e ${windows_runner_dir} ${windows_runner_file}
+  --toolchain ${windows_runner_toolchain} -DMURVANT_MINGW_THREADS=posix -DMURVANT_WINDOWS_RUNNER=ON
+  -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${MURVANT_GTEST_SOURCE_DIR})
 set(windows_runner murvant_windows_e2e)

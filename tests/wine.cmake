@@ -2,9 +2,9 @@
 # the end-to-end case table, run by the native RUNNER against the Windows
 # program EXE under WINE, and again by the Windows runner where given,
 # with a wine prefix of its own in the build folder; and the check of EXE
-# itself (check-pe.cmake), whose command it leaves in MURVANT_PE_CHECK. All are labelled windows. One wineserver, started by
-# the e2e fixture's wine.start and stopped by its wine.stop, serves every
-# case.
+# itself (check-pe.cmake), whose command it leaves in MURVANT_PE_CHECK.
+# All are labelled windows. One wineserver, started by the e2e fixture's
+# wine.start and stopped by its wine.stop, serves every case.
 function(murvant_wine_tests exe wine runner)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS;WINDOWS_RUNNER" "")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
