@@ -385,14 +385,19 @@ Result start(const Options &options)
                                  result.prefilled);
     std::thread err_reader(drain, std::ref(err.server), std::ref(result.err), std::cref(options), false, 0);
 
-    if (WaitForSingleObject(process.h, static_cast<DWORD>(timeout_s * 1000)) == WAIT_TIMEOUT) {
-        result.timed_out = true;
+    const DWORD waited = WaitForSingleObject(process.h, static_cast<DWORD>(timeout_s * 1000));
+    if (waited != WAIT_OBJECT_0) {
+        // Timed out, or the wait itself failed: either way the process goes,
+        // so that the readers see their pipes end.
+        result.timed_out = waited == WAIT_TIMEOUT;
         (void)TerminateProcess(process.h, 1);
         (void)WaitForSingleObject(process.h, INFINITE);
     }
     err_reader.join();
     if (out_reader.joinable())
         out_reader.join();
+    if (waited == WAIT_FAILED)
+        fail("WaitForSingleObject");
     in.server.close();
 
     DWORD code = 0;
