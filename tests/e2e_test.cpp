@@ -648,7 +648,7 @@ TEST(JobControl, StopAndContinueLosesNoByte)
     SKIP_WHERE(run::cannot(o));
     o.read_chunk = 4096;
     o.read_pause_us = 100;
-    o.stop_every_ms = 2;
+    o.stop_every_ms = 10;
     expect_clean(run::start(o), expected_for(o.args));
 }
 

@@ -2,7 +2,8 @@
 #
 # Mounting never fails the run: where it cannot be done, the reason goes
 # to DIR.why, and the cases that need the mount skip and quote it.
-# Unmounting waits for the file system's process to end.
+# Unmounting waits for the file system's process to end, and does nothing
+# where nothing is mounted (a failed mount, or an unmount already done).
 if(ACTION STREQUAL "start")
   # A mount left by an interrupted run would make DIR unusable.
   execute_process(COMMAND ${FUSERMOUNT} -u -q ${DIR} OUTPUT_QUIET ERROR_QUIET)
@@ -25,12 +26,13 @@ if(ACTION STREQUAL "start")
     string(STRIP "${log}" log)
     file(WRITE ${DIR}.why "mounting a FUSE file system failed (status ${rc}): ${log}")
   endif()
-elseif(NOT EXISTS ${DIR}.why)
-  set(pid "")
-  if(EXISTS ${DIR}.pid)
-    file(STRINGS ${DIR}.pid pid LIMIT_COUNT 1)
-  endif()
+elseif(EXISTS ${DIR}.pid)
+  # Mounted by start, and not unmounted since: its process wrote DIR.pid.
+  file(STRINGS ${DIR}.pid pid LIMIT_COUNT 1)
   execute_process(COMMAND ${FUSERMOUNT} -u ${DIR} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${FUSERMOUNT} -u ${DIR} failed: ${rc}")
+  endif()
   # The process ends on its own once the kernel has let the mount go.
   if(pid MATCHES "^[0-9]+$")
     foreach(i RANGE 100)
@@ -42,9 +44,6 @@ elseif(NOT EXISTS ${DIR}.why)
     if(EXISTS /proc/${pid})
       message(FATAL_ERROR "the FUSE file system's process ${pid} did not end after its unmount")
     endif()
-    file(REMOVE ${DIR}.pid)
   endif()
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${FUSERMOUNT} -u ${DIR} failed: ${rc}")
-  endif()
+  file(REMOVE ${DIR}.pid)
 endif()
