@@ -3,7 +3,7 @@
 # rebuilt in the new folder WORK as a distribution rebuilds it, with its
 # own tools and flags and no patch:
 #
-#   rpm   rpmbuild -ba of a minimal Fedora spec, debug packages on
+#   rpm   rpmbuild -ba of a minimal Fedora recipe, debug packages on
 #   deb   dpkg-buildpackage -b of a minimal debian/ with dh, then lintian and blhc
 #   arch  what makepkg does with a minimal PKGBUILD: Arch's flags,
 #         CMAKE_BUILD_TYPE=None (makepkg itself is not in Debian)
@@ -67,7 +67,7 @@ rpm)
   top=$work/rpmbuild
   mkdir -p "$top/SOURCES" "$top/SPECS"
   cp "$tarball" "$top/SOURCES/"
-  # What Fedora's redhat-rpm-config and cmake-rpm-macros give every spec,
+  # What Fedora's redhat-rpm-config and cmake-rpm-macros give every recipe,
   # which Debian's rpm lacks: debug packages on, with their sources (the
   # debugsource package, whose file list debugedit writes), licenses in
   # /usr/share/licenses/NAME, Fedora's compiler and linker flags, and
