@@ -1,8 +1,8 @@
 # Runs inside CPack after the staging install. For the Debian package it
 # makes the tree what Debian policy asks, beyond the gzipped man pages of
 # package-tree.cmake: a changelog.gz and a machine-readable copyright file,
-# which is the package's license, lintian's overrides, and binaries without
-# the sections that dh_strip removes.
+# which is the package's license, and lintian's overrides. Its binaries are
+# stripped as every package's are (CPACK_STRIP_FILES).
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -10,22 +10,9 @@ set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/gzip-in-place.cmake)
 
-# A glob's * stops at a slash, so whole trees are listed and then filtered.
-file(GLOB_RECURSE files LIST_DIRECTORIES false "${root}/*")
-
 set(share "${root}${CPACK_PACKAGING_INSTALL_PREFIX}/share")
 file(MAKE_DIRECTORY "${share}/doc/murvant" "${share}/lintian/overrides")
 file(COPY "${CPACK_MURVANT_DEBIAN_DIR}/copyright" "${CPACK_MURVANT_DEBIAN_DIR}/changelog"
   DESTINATION "${share}/doc/murvant" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 gzip_in_place("${share}/doc/murvant/changelog")
 configure_file("${CPACK_MURVANT_DEBIAN_DIR}/lintian-overrides" "${share}/lintian/overrides/murvant" COPYONLY)
-
-set(programs ${files})
-list(FILTER programs INCLUDE REGEX "/bin/[^/]+$")
-foreach(program IN LISTS programs)
-  execute_process(COMMAND "${CPACK_MURVANT_STRIP}" --remove-section=.comment
-    --remove-section=.note "${program}" RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "strip ${program} failed")
-  endif()
-endforeach()

@@ -35,6 +35,16 @@ if(WIN32 AND CMAKE_STRIP)
   install(CODE "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} 0)\nendif()")
 endif()
 install(TARGETS murvant EXPORT murvantTargets RUNTIME DESTINATION ${murvant_bin_dir})
+# cmake --install --strip, and so every package (CPACK_STRIP_FILES), strips
+# the tool with the CMAKE_STRIP that CMake found; an ELF binary loses the
+# compiler's .comment section too, as Debian's dh_strip removes it.
+if(CMAKE_STRIP AND CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${murvant_bin_dir}/$<TARGET_FILE_NAME:murvant>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+endif()
 
 install(EXPORT murvantTargets NAMESPACE murvant:: DESTINATION ${murvant_cmake_dir})
 configure_package_config_file(cmake/murvantConfig.cmake.in

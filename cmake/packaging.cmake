@@ -28,17 +28,12 @@ if(WIN32)
 else()
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 endif()
+# Every package's binaries stripped the one way every install here is,
+# by cmake --install --strip's CMAKE_STRIP.
 set(CPACK_STRIP_FILES ON)
 # CPack escapes each setting as it writes its config files, so what is set
 # here is what CPack reads, regular expressions included.
 set(CPACK_VERBATIM_VARIABLES ON)
-# Build trees, git, and what a source package run in the checkout leaves.
-# CPack matches against absolute paths, and the checkout may itself sit
-# under a folder named build, so each pattern starts at the source folder.
-string(REGEX REPLACE "([][+.*?()^$|\\\\])" "\\\\\\1" murvant_source_re "${PROJECT_SOURCE_DIR}")
-set(CPACK_SOURCE_IGNORE_FILES "^${murvant_source_re}/build/" "^${murvant_source_re}/\\.git/"
-  "^${murvant_source_re}/_CPack_Packages/" "-Source\\.tar\\.gz$")
-
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -47,7 +42,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Debian package's own files, put in place by debian-tree.cmake; the
 # folder modes of every package and the ZIPs' times, by package-tree.cmake.
 set(CPACK_MURVANT_DEBIAN_DIR "${PROJECT_SOURCE_DIR}/packaging/debian")
-set(CPACK_MURVANT_STRIP "${CMAKE_STRIP}")
 if(NOT WIN32)
   set(CPACK_MURVANT_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 endif()

@@ -3,10 +3,13 @@
 #
 #   KIND=deb       cpack -G DEB: its files, its murvant run, lintian silent,
 #                  its binary hardened
-#   KIND=tgz       cpack -G TGZ of a static tree: the binary a static PIE
+#   KIND=tgz       cpack -G TGZ of a static tree: the binary static, a PIE
+#                  where STATIC_PIE; BINARY, the tree's, with stack canaries
+#                  and RELRO, as OBJDUMP, NM and READELF show
 #   KIND=hardened  BINARY hardened as hardening-check sees it: PIE, stack
 #                  protector, RELRO and BIND_NOW
-#   KIND=source    the source package: no build tree or .git, and it builds
+#   KIND=source    the source tarball of SOURCE's last commit, named after
+#                  VERSION: no build tree or .git, and it builds
 #   KIND=consumer  the install found by find_package, murvant as a
 #                  subdirectory, and a version too new refused
 #   KIND=multiarch the package installed under Debian's multiarch library
@@ -47,14 +50,10 @@ function(expect what got want)
   endif()
 endfunction()
 
-# cpack(GENERATOR [CONFIG]): makes the package into WORK, sets `package`
-# to its path.
+# cpack(GENERATOR): makes the package into WORK, sets `package` to its
+# path.
 function(cpack generator)
-  set(config CPackConfig.cmake)
-  if(ARGN)
-    set(config ${ARGN})
-  endif()
-  run(${CMAKE_CPACK_COMMAND} --config ${BUILD}/${config} -B ${WORK} -G ${generator})
+  run(${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackConfig.cmake -B ${WORK} -G ${generator})
   file(GLOB made LIST_DIRECTORIES false ${WORK}/*.deb ${WORK}/*.tar.gz)
   list(LENGTH made n)
   expect("packages made by cpack -G ${generator}" "${n}" 1)
@@ -103,31 +102,67 @@ elseif(KIND STREQUAL "tgz")
   run(${CMAKE_COMMAND} -E tar xzf ${package})
   file(GLOB binary ${WORK}/murvant-*/bin/murvant)
   run(${file} -b ${binary})
-  # A static PIE: no loader, and a random address.
-  if(NOT out MATCHES "static-pie linked")
-    message(FATAL_ERROR "the tarball's bin/murvant is not a static PIE: ${out}")
+  # No loader; a static PIE, loaded at a random address, where the C
+  # library can start one (STATIC_PIE).
+  if(STATIC_PIE)
+    set(linked "static-pie linked")
+  else()
+    set(linked "statically linked")
+  endif()
+  if(NOT out MATCHES "${linked}")
+    message(FATAL_ERROR "the tarball's bin/murvant is not ${linked}: ${out}")
   endif()
   file(GLOB license ${WORK}/murvant-*/share/doc/murvant/LICENSE)
   if(NOT license)
     message(FATAL_ERROR "the tarball lacks share/doc/murvant/LICENSE")
   endif()
-elseif(KIND STREQUAL "source")
-  cpack(TGZ CPackSourceConfig.cmake)
-  run(${CMAKE_COMMAND} -E tar tzf ${package})
-  if(out MATCHES "/(build|\\.git)/")
-    message(FATAL_ERROR "the source package holds build/ or .git/:\n${out}")
+  # Hardened as the .deb is, in the tree's unstripped BINARY, whose symbols
+  # name the tool's own functions (namespaces sys and program): stack
+  # canaries in some of them, whatever the C library's own functions do,
+  # and RELRO.
+  run(${NM} --defined-only ${BINARY})
+  string(REGEX MATCHALL "[ \t](_ZN(3sys|7program)[A-Za-z0-9_]+)\n" own "${out}")
+  list(TRANSFORM own STRIP)
+  list(REMOVE_DUPLICATES own)
+  if(NOT own)
+    message(FATAL_ERROR "${NM} finds none of the tool's own functions in ${BINARY}")
   endif()
-  foreach(f CMakeLists.txt src/main.hpp LICENSE)
-    if(NOT out MATCHES "(^|\n)murvant-[^/\n]*-Source/${f}\n")
-      message(FATAL_ERROR "the source package lacks ${f}")
+  set(guarded "")
+  foreach(function IN LISTS own)
+    run(${OBJDUMP} -d --disassemble=${function} ${BINARY})
+    if(out MATCHES "<__stack_chk_fail")
+      list(APPEND guarded ${function})
     endif()
   endforeach()
-  run(${CMAKE_COMMAND} -E tar xzf ${package})
-  file(GLOB unpacked LIST_DIRECTORIES true ${WORK}/murvant-*-Source)
-  run(${CMAKE_COMMAND} -S ${unpacked} -B ${WORK}/build)
+  if(NOT guarded)
+    message(FATAL_ERROR "no stack canary in any of the tool's own functions (${own}): built without -fstack-protector-strong")
+  endif()
+  run(${READELF} -lW ${BINARY})
+  if(NOT out MATCHES "GNU_RELRO")
+    message(FATAL_ERROR "${BINARY} has no GNU_RELRO segment: linked without -z relro")
+  endif()
+  message("${linked}; stack canaries in ${guarded}; GNU_RELRO")
+elseif(KIND STREQUAL "source")
+  # The source tarball of SOURCE's last commit, as packaging/release makes
+  # it, named after VERSION: only what git tracks, and it builds.
+  skip_without(git git)
+  run(${CMAKE_COMMAND} -DGIT=${git} -DSOURCE=${SOURCE} -DVERSION=${VERSION} -DOUT=${WORK}
+    -P ${SOURCE}/cmake/source-tarball.cmake)
+  set(name murvant-${VERSION}-Source)
+  run(${CMAKE_COMMAND} -E tar tzf ${WORK}/${name}.tar.gz)
+  if(out MATCHES "/(build|\\.git)/")
+    message(FATAL_ERROR "the source tarball holds build/ or .git/:\n${out}")
+  endif()
+  foreach(f CMakeLists.txt src/main.hpp LICENSE)
+    if(NOT out MATCHES "(^|\n)${name}/${f}\n")
+      message(FATAL_ERROR "the source tarball lacks ${f}")
+    endif()
+  endforeach()
+  run(${CMAKE_COMMAND} -E tar xzf ${WORK}/${name}.tar.gz)
+  run(${CMAKE_COMMAND} -S ${WORK}/${name} -B ${WORK}/build)
   run(${CMAKE_COMMAND} --build ${WORK}/build)
   run(${WORK}/build/murvant 1 -1 256)
-  expect("built from the source package, murvant 1 -1 256" "${out}" "0x00,0x01,0xFF,0xFF,0x00,0x100,")
+  expect("built from the source tarball, murvant 1 -1 256" "${out}" "0x00,0x01,0xFF,0xFF,0x00,0x100,")
 elseif(KIND STREQUAL "consumer")
   set(consumer ${SOURCE}/tests/consumer)
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
