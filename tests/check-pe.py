@@ -5,7 +5,8 @@ Usage: check-pe.py --version VERSION --arch x86|x64 [--stack-protector] [--gs]
                    [--safe-seh] [--guard-cf] [--stripped] EXE
 
 Always: a console program for ARCH (PE32 for x86, PE32+ for x64) that
-imports only DLLs every Windows has; ASLR (64-bit wide in a PE32+) and DEP;
+imports only DLLs every Windows has; ASLR (64-bit wide in a PE32+), with
+the base relocations it needs, and DEP;
 the version resource and the manifest. Besides:
   --stack-protector  GCC's stack protector is linked in (its __stack_chk_fail
                      is in the symbol table, so the EXE must not be stripped)
@@ -70,6 +71,14 @@ for name in want_flags:
         problems.append(f"{name} is not set")
 seen.append(f"DllCharacteristics {flags:#06x}: "
             + " ".join(n[len("IMAGE_DLLCHARACTERISTICS_"):] for n in want_flags))
+
+# ASLR moves only an exe with base relocations: without the directory,
+# Windows loads it at its preferred base whatever DYNAMIC_BASE says.
+relocations = sum(len(block.entries) for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", []))
+if pe.FILE_HEADER.Characteristics & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"] or not relocations:
+    problems.append("no base relocations, so Windows loads it at a fixed address")
+else:
+    seen.append(f"{relocations} base relocations")
 
 load_config = getattr(pe, "DIRECTORY_ENTRY_LOAD_CONFIG", None)
 if args.gs:

@@ -9,8 +9,8 @@
 #         CMAKE_BUILD_TYPE=None (makepkg itself is not in Debian)
 #
 # Each build runs the tests, and each compile and link line of the tool
-# must carry the project's own release flags exactly as often as the
-# distribution's flags do: none of ours beside theirs. Status 77, a skip,
+# must carry the flags of the project's presets exactly as often as the
+# distribution's flags do: the project adds none of them beside theirs. Status 77, a skip,
 # when a tool is missing, with the package that has it.
 set -euo pipefail
 
@@ -32,8 +32,8 @@ show() { # show LOG: its end, for a failure
   tail -n 60 "$1" >&2
 }
 
-# The flags that the project adds to its own release build when a builder
-# gives none, and the build type's -O3.
+# The optimisation, hardening and path mapping of the project's presets
+# (CMakePresets.json), and the Release build type's -O3.
 compile_own=(-O3 _FORTIFY_SOURCE= -ffile-prefix-map= -fstack-protector-strong -fstack-clash-protection -fcf-protection)
 link_own=(-z,relro -z,now)
 count() { grep -o -F -e "$1" <<< "$2" | wc -l; }
@@ -52,7 +52,7 @@ check_lines() { # check_lines LOG COMPILE-FLAGS LINK-FLAGS: the tool's compile a
   done
   echo "compile line of src/sys.cpp: $compile"
   echo "link line of murvant: $link"
-  echo "$kind: the tool's compile and link lines carry none of the project's release flags beside the distribution's"
+  echo "$kind: the tool's compile and link lines carry none of the presets' flags beside the distribution's"
 }
 
 rm -rf "$work"
