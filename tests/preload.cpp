@@ -16,6 +16,11 @@
 //               always says there is room
 //
 // Anything else passes through to the C library.
+//
+// It defines poll itself, which a fortified <poll.h> defines too, as
+// clang reads it: whatever _FORTIFY_SOURCE the builder's flags give, this
+// library is not fortified.
+#undef _FORTIFY_SOURCE
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
