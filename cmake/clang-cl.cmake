@@ -39,6 +39,9 @@ foreach(tool MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC MURVANT_WINE_INCL
       "libwine-dev (see BUILDING.md), or set it with -D${tool}=...")
   endif()
 endforeach()
+# CMake's own test projects read this file again: they take what was found.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC
+  MURVANT_WINE_INCLUDE MURVANT_WINE_LIB)
 set(CMAKE_C_COMPILER ${MURVANT_CLANG_CL})
 set(CMAKE_CXX_COMPILER ${MURVANT_CLANG_CL})
 set(CMAKE_C_COMPILER_TARGET ${murvant_target})

@@ -9,6 +9,8 @@ find_program(MURVANT_ZIG zig NO_CACHE
 if(NOT MURVANT_ZIG)
   message(FATAL_ERROR "No zig: install it as BUILDING.md says (npm ci --prefix build/zig), or name it with -DMURVANT_ZIG=")
 endif()
+# CMake's own test projects read this file again: they take the zig found.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MURVANT_ZIG)
 set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc ${MURVANT_ZIG} cc)
 set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc ${MURVANT_ZIG} c++)
 set(CMAKE_C_COMPILER_TARGET ${murvant_zig_target})

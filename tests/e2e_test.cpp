@@ -420,7 +420,7 @@ TEST(WriteError, ReaderGoneMidWrite)
 // or the reason there is none.
 std::string without_small_disk(std::string &dir)
 {
-    const std::string why = without("SMALL_DISK", dir);
+    std::string why = without("SMALL_DISK", dir);
     if (!why.empty())
         return why;
     std::error_code ec;
@@ -683,7 +683,7 @@ TEST(JobControl, StopAndContinueLosesNoByte)
 std::string without_preload(run::Options &o, const char *mode)
 {
     std::string lib;
-    const std::string why = without("PRELOAD", lib);
+    std::string why = without("PRELOAD", lib);
     if (!why.empty())
         return why;
     o.env_extra.push_back("LD_PRELOAD=" + lib);
