@@ -1,7 +1,7 @@
 # Shared part of the clang-cl toolchain files: the MSVC-mode build made on
 # a Linux host with clang-cl and lld-link, against wine's MSVC-style C
-# runtime headers and import libraries, all found by host-tools.cmake.
-# murvant_target is the clang target triple, murvant_wine_lib wine's
+# runtime headers and import libraries (libwine-dev). murvant_target is
+# the clang target triple, murvant_wine_arch the architecture of wine's
 # library folder for it.
 #
 # What is particular to wine's libraries is set here, not in the project:
@@ -15,14 +15,33 @@
 #    (wmainCRTStartup, which the project names as its entry).
 # On clang-cl's command line a path that starts with / reads as an option,
 # so paths go as values of options or after --.
+#
+# Where this Debian release keeps them, found here alone and kept in no
+# cache entry; a newer release is a -D on the command line
+# (MURVANT_LLVM_VERSION, or the variable itself).
 set(CMAKE_SYSTEM_NAME Windows)
 
-foreach(tool MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC MURVANT_WINE_INCLUDE murvant_wine_lib)
+if(NOT DEFINED MURVANT_LLVM_VERSION)
+  set(MURVANT_LLVM_VERSION 14)
+endif()
+find_program(MURVANT_CLANG_CL NAMES clang-cl clang-cl-${MURVANT_LLVM_VERSION} NO_CACHE)
+find_program(MURVANT_LLD_LINK NAMES lld-link lld-link-${MURVANT_LLVM_VERSION} NO_CACHE)
+find_program(MURVANT_LLVM_RC NAMES llvm-rc llvm-rc-${MURVANT_LLVM_VERSION} NO_CACHE)
+# libwine-dev: the C runtime's and Windows' headers, and the import
+# libraries of each architecture (libwine-dev:i386 for x86).
+find_path(MURVANT_WINE_INCLUDE NAMES msvcrt/stdio.h PATHS /usr/include/wine/wine /usr/include/wine NO_CACHE)
+find_path(MURVANT_WINE_LIB NAMES libmsvcrt.a libkernel32.a
+  PATHS /usr/lib/${murvant_wine_arch}-linux-gnu/wine/${murvant_wine_arch}-windows /usr/lib/wine/${murvant_wine_arch}-windows
+  NO_DEFAULT_PATH NO_CACHE)
+foreach(tool MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC MURVANT_WINE_INCLUDE MURVANT_WINE_LIB)
   if(NOT ${tool})
     message(FATAL_ERROR "The clang-cl build needs ${tool}: install clang-tools, lld, llvm and "
       "libwine-dev (see BUILDING.md), or set it with -D${tool}=...")
   endif()
 endforeach()
+# CMake's own test projects read this file again: they take what was found.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC
+  MURVANT_WINE_INCLUDE MURVANT_WINE_LIB)
 set(CMAKE_C_COMPILER ${MURVANT_CLANG_CL})
 set(CMAKE_CXX_COMPILER ${MURVANT_CLANG_CL})
 set(CMAKE_C_COMPILER_TARGET ${murvant_target})
@@ -30,22 +49,21 @@ set(CMAKE_CXX_COMPILER_TARGET ${murvant_target})
 set(CMAKE_LINKER ${MURVANT_LLD_LINK})
 set(CMAKE_RC_COMPILER ${MURVANT_LLVM_RC})
 
-set(murvant_wine_include ${MURVANT_WINE_INCLUDE})
-
-set(murvant_flags "-imsvc ${murvant_wine_include}/msvcrt -imsvc ${murvant_wine_include}/windows /GS-")
+set(murvant_flags "-imsvc ${MURVANT_WINE_INCLUDE}/msvcrt -imsvc ${MURVANT_WINE_INCLUDE}/windows /GS-")
 set(CMAKE_C_FLAGS_INIT "${murvant_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${murvant_flags}")
-set(CMAKE_RC_FLAGS_INIT "-I ${murvant_wine_include}/windows")
+set(CMAKE_RC_FLAGS_INIT "-I ${MURVANT_WINE_INCLUDE}/windows")
 # Only the two libraries that wine's import libraries stand in for, on
 # every link, CMake's own checks too. The manifest is in the resource
 # file, so the linker makes none.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "/NODEFAULTLIB /LIBPATH:${murvant_wine_lib} libmsvcrt.a libkernel32.a /MANIFEST:NO ${murvant_link_extra}")
-foreach(lang C CXX)
-  set(CMAKE_${lang}_STANDARD_LIBRARIES "" CACHE STRING "Libraries linked by default")
-endforeach()
+  "/NODEFAULTLIB /LIBPATH:${MURVANT_WINE_LIB} libmsvcrt.a libkernel32.a /MANIFEST:NO ${murvant_link_extra}")
+# No default libraries either: CMake's MSVC rules name kernel32.lib and
+# others, which wine has as libkernel32.a; the rules file empties the list
+# after the platform's rules have set it.
+set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/clang-cl-rules.cmake)
 
-set(CMAKE_FIND_ROOT_PATH ${murvant_wine_include})
+set(CMAKE_FIND_ROOT_PATH ${MURVANT_WINE_INCLUDE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -2,5 +2,4 @@
 # run under qemu-aarch64-static (qemu-user-static).
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(murvant_triple aarch64-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -3,5 +3,4 @@
 # (qemu-user-static).
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(murvant_triple arm-linux-gnueabihf)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm-static)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,6 +1,9 @@
 # Shared part of the Linux cross toolchain files: Debian's cross compiler
 # for murvant_triple. The tool is linked statically, so an emulator needs
 # no copy of the target's libraries.
+# The preset names the emulator that runs the tests
+# (CMAKE_CROSSCOMPILING_EMULATOR); a build given none runs no end-to-end
+# case.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${murvant_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${murvant_triple}-g++)

@@ -3,5 +3,4 @@
 # qemu-ppc64le-static (qemu-user-static).
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(murvant_triple powerpc64le-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc64le-static)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -2,5 +2,4 @@
 # linked statically, run under qemu-riscv64-static (qemu-user-static).
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(murvant_triple riscv64-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-riscv64-static)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -2,5 +2,4 @@
 # run under qemu-s390x-static (qemu-user-static).
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(murvant_triple s390x-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x-static)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

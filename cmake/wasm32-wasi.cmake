@@ -1,7 +1,6 @@
 # Cross build of a WebAssembly module for WASI (preview 1) with Debian's
-# clang, wasi-libc and clang's WebAssembly runtime (libclang-rt-*-dev-wasm32),
-# run by node's built-in WASI through cmake/wasi-node.
-include(${CMAKE_CURRENT_LIST_DIR}/host-tools.cmake)
+# clang, wasi-libc and clang's WebAssembly runtime (libclang-rt-*-dev-wasm32).
+# CMake takes clang's own tools with it, llvm-strip among them.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
@@ -9,7 +8,5 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
-set(CMAKE_STRIP ${MURVANT_LLVM_STRIP})
 # wasi-libc is a C library only; the tool needs no C++ library.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -nostdlib++)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wasi-node)

@@ -1,28 +1,32 @@
-# murvant_e2e_suite(RUNNER BIN [LAUNCHER cmd] [FUSEFS prog] [LABEL label]
-#                   [PREFIX prefix] [DRIVE letter] [ENV NAME=VALUE...])
+# murvant_e2e_suite(RUNNER BIN [LAUNCHER cmd KIND kind] [FUSEFS prog]
+#                   [LABEL label] [PREFIX prefix] [DRIVE letter]
+#                   [FILTER pattern] [ENV NAME=VALUE...])
 #
 # Registers the end-to-end case table for one binary, each case a test of
 # its own, PREFIX<Suite>.<Case> (PREFIX is e2e. unless given), in every
 # tree: RUNNER (a target, built here or imported from another build)
-# starts BIN, under LAUNCHER where it is given (an emulator, wine). With
-# DRIVE, RUNNER is the Windows runner under wine, which sees this
-# machine's files on that drive (Z:), and shares the fixtures that the
-# native runner's suite of the same tree set up. The cases are listed when ctest
-# starts, from the runner as it is then, so a changed case is never run
-# from a stale list. Cases for Windows alone are registered only in a
-# Windows tree. Every case needs the fixture e2e, whose set-up tests mount
-# the FUSE file system of the close-time cases (with FUSEFS) and the
-# small disk, and start what the launcher needs. Every setting reaches the runner as a
+# starts BIN, under LAUNCHER where it is given (an emulator, wine), of the
+# KIND that the runner knows it by (qemu, wine or node). With DRIVE,
+# RUNNER is the Windows runner under wine, which sees this machine's files
+# on that drive (Z:), and shares the fixtures that the native runner's
+# suite of the same tree set up. FILTER, a GoogleTest filter, takes only
+# the cases it names. The cases are listed when ctest starts, from the
+# runner as it is then, so a changed case is never run from a stale list.
+# Cases for Windows alone are registered only in a Windows tree. Every
+# case needs the fixture e2e, whose set-up tests mount the FUSE file
+# system of the close-time cases (with FUSEFS) and the small disk, and
+# start what the launcher needs. Every setting reaches the runner as a
 # NAME=VALUE argument: test discovery would flatten a list-valued
-# ENVIRONMENT property.
+# ENVIRONMENT property. A setting MURVANT_NO_<NAME> is the reason why
+# MURVANT_<NAME> is not given, which the cases that need it skip with.
 function(murvant_e2e_suite runner bin)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LAUNCHER;FUSEFS;LABEL;PREFIX;DRIVE" "ENV")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "LAUNCHER;KIND;FUSEFS;LABEL;PREFIX;DRIVE;FILTER" "ENV")
   if(NOT arg_PREFIX)
     set(arg_PREFIX e2e.)
   endif()
   set(settings "MURVANT_BIN=${arg_DRIVE}${bin}" ${arg_ENV})
   if(arg_LAUNCHER)
-    list(APPEND settings "MURVANT_LAUNCHER=${arg_LAUNCHER}")
+    list(APPEND settings "MURVANT_LAUNCHER=${arg_LAUNCHER}" "MURVANT_LAUNCHER_KIND=${arg_KIND}")
   endif()
   if(arg_FUSEFS)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fuse)
@@ -31,7 +35,7 @@ function(murvant_e2e_suite runner bin)
     endif()
     list(APPEND settings "MURVANT_FUSE_DIR=${arg_DRIVE}${dir}")
   else()
-    list(APPEND settings "MURVANT_NO_FUSE=no FUSE file system was built for this run: it needs libfuse3 (pkg-config fuse3)")
+    list(APPEND settings "MURVANT_NO_FUSE_DIR=no FUSE file system was built for this run: it needs libfuse3 (pkg-config fuse3)")
   endif()
   # The small disk of the disk-full-mid-write case, where the host can
   # mount one.
@@ -46,9 +50,9 @@ under wine too: one runner is enough")
   else()
     list(APPEND settings "MURVANT_NO_SMALL_DISK=no small disk is mounted on ${CMAKE_HOST_SYSTEM_NAME}: the case needs a Linux host's tmpfs")
   endif()
-  set(filter "")
+  set(filter "${arg_FILTER}")
   if(NOT WIN32)
-    set(filter "-Windows.*")
+    set(filter "${filter}-Windows.*")
   endif()
   set(properties TIMEOUT 900 FIXTURES_REQUIRED e2e)
   if(arg_LABEL)
@@ -90,8 +94,13 @@ endfunction()
 # executable TARGET, an end-to-end runner FILE that an external project
 # builds from this source tree in DIR, configured with the CMAKE_ARGs,
 # every time this tree is built, so a changed case is never run from a
-# stale runner.
+# stale runner. It takes GoogleTest as this tree does, from the sources
+# that FETCHCONTENT_SOURCE_DIR_GOOGLETEST names where it is set.
 function(murvant_runner_project target dir file)
+  set(gtest_sources "")
+  if(FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
+    set(gtest_sources -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${FETCHCONTENT_SOURCE_DIR_GOOGLETEST})
+  endif()
   include(ExternalProject)
   if(CMAKE_GENERATOR MATCHES "Makefiles")
     # A recursive make shares the outer make's jobs.
@@ -103,7 +112,7 @@ function(murvant_runner_project target dir file)
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${dir}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
-      "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${ARGN}
+      "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${gtest_sources} ${ARGN}
     BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""

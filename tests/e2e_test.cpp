@@ -58,6 +58,23 @@ std::string without_cpu_time(const run::Result &r)
                         : "";
 }
 
+// What the build gave this run for NAME, MURVANT_<NAME> (a library, a
+// mounted folder), into value; or why there is none: the build's reason,
+// MURVANT_NO_<NAME>, or the one that a fixture that could not set it up
+// left beside it, in <value>.why. Every case that needs such a thing
+// skips with that reason, and only these reasons reach the runner.
+std::string without(const std::string &name, std::string &value)
+{
+    const char *env = std::getenv(("MURVANT_" + name).c_str());
+    if (env == nullptr || *env == '\0') {
+        const char *none = std::getenv(("MURVANT_NO_" + name).c_str());
+        return none != nullptr && *none != '\0' ? none : "this run was given no MURVANT_" + name;
+    }
+    value = env;
+    std::ifstream in(value + ".why");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A WASI module has no signals, and its host here, node, starts it with
 // descriptors already set up.
 std::string under_wasi(const char *why)
@@ -403,14 +420,7 @@ TEST(WriteError, ReaderGoneMidWrite)
 // or the reason there is none.
 std::string without_small_disk(std::string &dir)
 {
-    const char *env = std::getenv("MURVANT_SMALL_DISK");
-    if (env == nullptr || *env == '\0') {
-        const char *none = std::getenv("MURVANT_NO_SMALL_DISK");
-        return none != nullptr && *none != '\0' ? none : "no small file system was mounted for this run";
-    }
-    dir = env;
-    std::ifstream in(dir + ".why");
-    std::string why{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string why = without("SMALL_DISK", dir);
     if (!why.empty())
         return why;
     std::error_code ec;
@@ -493,6 +503,27 @@ protected:
     }
 };
 
+// Waiting is sleeping: the CPU time of run r, which o describes, beyond
+// that of the same run with no wait (o without its first_read_ms, or as
+// base_options says), against the time r waited, o.first_read_ms. A
+// spinning writer burns about as much CPU as it waits, a sleeping one
+// almost none, however busy the machine; what both runs do besides
+// (node's start-up, the writing itself) is in both.
+void expect_slept_while_waiting(const run::Result &r, const run::Options &o, run::Options base_options)
+{
+    SKIP_WHERE(without_cpu_time(r));
+    base_options.first_read_ms = 0;
+    const long spent = r.cpu_ms - run::start(base_options).cpu_ms;
+    EXPECT_LT(spent, o.first_read_ms / 2)
+        << "murvant used " << spent << " ms of CPU more than without a wait, while it waited "
+        << o.first_read_ms << " ms for room";
+}
+
+void expect_slept_while_waiting(const run::Result &r, const run::Options &o)
+{
+    expect_slept_while_waiting(r, o, o);
+}
+
 // Stdout, as o says, full until a reader comes late: every byte arrives
 // (out, after the filler), and the wait is sleeping.
 void expect_full_and_drained_late(run::Options o, const std::string &out)
@@ -502,11 +533,7 @@ void expect_full_and_drained_late(run::Options o, const std::string &out)
     const auto r = run::start(o);
     ASSERT_GT(r.prefilled, 0u);
     expect_clean(r, std::string(r.prefilled, 'z') + out);
-    SKIP_WHERE(without_cpu_time(r));
-    // Waiting is sleeping: a spinning writer would burn the whole delay.
-    // A launcher's own start-up (node's takes about 100 ms) is not counted.
-    const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
-    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
+    expect_slept_while_waiting(r, o);
 }
 
 TEST_P(NonBlocking, FullAndDrainedLate)
@@ -591,9 +618,7 @@ TEST(NonBlockingPipe, LateReaderGetsEveryByte)
     o.first_read_ms = 500;
     const auto r = run::start(o);
     expect_clean(r, expected_for(o.args));
-    SKIP_WHERE(without_cpu_time(r));
-    const long start_up = run::launcher() == run::Launcher::wasi ? run::start(Args{}).cpu_ms : 0;
-    EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
+    expect_slept_while_waiting(r, o);
 }
 
 // A plain pipe read slowly: every byte arrives, even where the launcher
@@ -657,24 +682,15 @@ TEST(JobControl, StopAndContinueLosesNoByte)
 // named: sets o up for it, or says why it cannot be done.
 std::string without_preload(run::Options &o, const char *mode)
 {
-    const char *lib = std::getenv("MURVANT_PRELOAD");
-    const char *none = std::getenv("MURVANT_NO_PRELOAD");
-    if (run::windows())
-        return "not on Windows: a Windows program loads no preload library";
-    if (run::launcher() == run::Launcher::wasi)
-        return "not under WASI: a WebAssembly module loads no preload library";
-    if (run::launcher() == run::Launcher::emulator)
-        return "under an emulator: the preload library is built for this machine, not for the binary's";
-    if (lib != nullptr && *lib != '\0') {
-        o.env_extra.push_back(std::string("LD_PRELOAD=") + lib);
-        o.env_extra.push_back(std::string("MURVANT_SHIM=") + mode);
-        // A sanitizer's runtime wants to be the first library loaded.
-        o.env_extra.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        return "";
-    }
-    if (none != nullptr && *none != '\0')
-        return none;
-    return "no preload library was built for this run";
+    std::string lib;
+    std::string why = without("PRELOAD", lib);
+    if (!why.empty())
+        return why;
+    o.env_extra.push_back("LD_PRELOAD=" + lib);
+    o.env_extra.push_back(std::string("MURVANT_SHIM=") + mode);
+    // A sanitizer's runtime wants to be the first library loaded.
+    o.env_extra.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    return "";
 }
 
 // A character device that is not a terminal and says EAGAIN: the kernel
@@ -727,7 +743,10 @@ TEST_P(PollCannotWait, IsAWriteError)
     o.first_read_ms = 300;
     const auto r = run::start(o);
     expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z'));
-    EXPECT_LT(r.cpu_ms, 200) << "murvant spun while stdout was full";
+    // Against a run that writes nothing, with the same library loaded.
+    run::Options nothing = o;
+    nothing.args.clear();
+    expect_slept_while_waiting(r, o, nothing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PollCannotWait, testing::ValuesIn(poll_faults), cases::ByName());
@@ -790,20 +809,11 @@ TEST(Windows, NoWriteLargerThan16KiB)
 // why there is none; MURVANT_REQUIRE_FUSE=1 turns that into a failure.
 std::string without_fuse(std::string &dir)
 {
-    std::string why;
-    const char *env = std::getenv("MURVANT_FUSE_DIR");
-    if (env == nullptr || *env == '\0') {
-        const char *none = std::getenv("MURVANT_NO_FUSE");
-        why = none != nullptr && *none != '\0' ? none : "no FUSE file system was mounted for this run";
-    } else {
-        dir = env;
-        if (std::ifstream(dir + "/good"))
-            return "";
-        std::ifstream in(dir + ".why");
-        why.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (why.empty())
-            why = "nothing is mounted at " + dir;
-    }
+    std::string why = without("FUSE_DIR", dir);
+    if (why.empty() && !std::ifstream(dir + "/good"))
+        why = "nothing is mounted at " + dir;
+    if (why.empty())
+        return "";
     const char *required = std::getenv("MURVANT_REQUIRE_FUSE");
     if (required != nullptr && std::strcmp(required, "1") == 0)
         ADD_FAILURE() << why; // the skip that follows then counts as a failure

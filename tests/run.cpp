@@ -224,13 +224,17 @@ std::string cannot(const Options &options)
 
 Launcher launcher()
 {
-    const std::string l = env_or("MURVANT_LAUNCHER", "");
-    if (l.empty())
+    const std::string kind = env_or("MURVANT_LAUNCHER_KIND", "none");
+    if (kind == "none" && env_or("MURVANT_LAUNCHER", "").empty())
         return Launcher::none;
-    const std::string name = l.substr(l.find_last_of('/') + 1);
-    if (name.rfind("wine", 0) == 0)
+    if (kind == "wine")
         return Launcher::windows;
-    return name.rfind("wasi", 0) == 0 ? Launcher::wasi : Launcher::emulator;
+    if (kind == "qemu")
+        return Launcher::emulator;
+    if (kind == "node")
+        return Launcher::wasi;
+    throw std::runtime_error("MURVANT_LAUNCHER_KIND is '" + kind + "' for MURVANT_LAUNCHER '" +
+                             env_or("MURVANT_LAUNCHER", "") + "': none, qemu, wine or node");
 }
 
 std::string reason(int code)
@@ -250,7 +254,7 @@ std::string reason(int code)
     }
 }
 
-Result start(const Options &options)
+Result start_once(const Options &options)
 {
     const std::string bin = env_or("MURVANT_BIN", "");
     if (bin.empty())

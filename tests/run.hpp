@@ -1,9 +1,10 @@
 // Starts the murvant binary as a real process and collects what it does.
 //
 // MURVANT_BIN names the binary. MURVANT_LAUNCHER, when set, is a program
-// that runs it: wine for a Windows build, or a user-mode emulator such as
-// qemu for another Linux architecture, or wasi-node for a WebAssembly
-// module. MURVANT_TIMEOUT caps each run in
+// that runs it, and MURVANT_LAUNCHER_KIND says which kind, as the build
+// knows it: wine for a Windows build, qemu for a user-mode emulator of
+// another Linux architecture, node for wasi-node and a WebAssembly module
+// (or none). MURVANT_TIMEOUT caps each run in
 // seconds. MURVANT_LIBC=musl says the binary's error texts are musl's.
 // stdin is a pipe that stays open and is never written.
 //
@@ -16,6 +17,7 @@
 #define MURVANT_RUN_HPP
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,33 @@ struct Result {
                                // the runner cannot tell (the Windows runner under wine)
 };
 
-Result start(const Options &options);
+// One run of the binary, as options asks (run.cpp, run_windows.cpp).
+Result start_once(const Options &options);
+
+// Whether the binary runs under wine, started by either runner.
+bool wine();
+
+// wine may fail to start a program at all, most often on a busy machine:
+// it then exits with a status other than 0 and prints nothing, which
+// murvant never does (a failure of its own always has its message). Such
+// a run is made again, up to three times in all; if each fails so, that
+// is wine's failure, and the case says so.
+inline Result start(const Options &options)
+{
+    const auto not_started = [](const Result &r) {
+        return !r.timed_out && r.signal == 0 && r.status != 0 && r.out.size() == r.prefilled && r.err.empty();
+    };
+    Result r = start_once(options);
+    if (!wine())
+        return r;
+    for (int attempt = 1; not_started(r); ++attempt) {
+        if (attempt == 3)
+            throw std::runtime_error("wine failed to start the binary 3 times (status " + std::to_string(r.status) +
+                                     ", nothing printed): wine's failure, not the case's");
+        r = start_once(options);
+    }
+    return r;
+}
 
 inline Result start(const std::vector<std::string> &args)
 {
@@ -92,9 +120,6 @@ Launcher launcher();
 // Whether the binary is a Windows program: under wine, or started by the
 // Windows runner.
 bool windows();
-
-// Whether the binary runs under wine, started by either runner.
-bool wine();
 
 // Why this runner cannot start the binary as options asks (its kind of
 // stdout, or what another process does to it while it runs), or "" where

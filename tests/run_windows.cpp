@@ -293,7 +293,7 @@ std::string reason(int code)
     return text;
 }
 
-Result start(const Options &options)
+Result start_once(const Options &options)
 {
     const std::string bin = env_or("MURVANT_BIN", "");
     if (bin.empty())
@@ -369,9 +369,19 @@ Result start(const Options &options)
     si.hStdOutput = child_out;
     si.hStdError = err.client.h;
     PROCESS_INFORMATION pi = {};
-    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, env.data(),
-                       nullptr, &si, &pi) == 0)
-        fail("CreateProcessW");
+    // wine, on a busy machine, may fail a start (system error 1359, an
+    // internal error) that succeeds when made again: it is made up to three
+    // times there, and a third failure is said to be wine's.
+    const bool retried = under_wine();
+    for (int attempt = 1; CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                         CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &si, &pi) == 0;
+         ++attempt) {
+        if (!retried)
+            fail("CreateProcessW");
+        if (attempt == 3)
+            fail("CreateProcessW, 3 times under wine: wine's failure, not the case's");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
     // Only the child holds its ends now, so a read ends when it does.

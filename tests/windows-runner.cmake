@@ -4,9 +4,8 @@
 # tree's architecture, as the clang-cl build has no C++ library: an
 # external project builds it in windows-runner/ of this tree with Debian's
 # posix-thread mingw-w64 compilers, as GoogleTest needs std::mutex, and
-# GoogleTest from its sources in /usr/src/googletest (libgtest-dev), every
-# time this tree is built, so a changed case is never run from a stale
-# runner. Sets windows_runner, the imported runner target, or leaves it
+# GoogleTest as tests/CMakeLists.txt reaches it, every time this tree is
+# built, so a changed case is never run from a stale runner. Sets windows_runner, the imported runner target, or leaves it
 # empty, with a note, where those compilers are missing.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(windows_runner_toolchain ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
@@ -21,10 +20,8 @@ if(NOT MURVANT_WINDOWS_RUNNER_CXX)
   return()
 endif()
 
-set(MURVANT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources, for the Windows runner")
 set(windows_runner_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-runner)
 set(windows_runner_file ${windows_runner_dir}/tests/murvant_e2e.exe)
 murvant_runner_project(murvant_windows_e2e ${windows_runner_dir} ${windows_runner_file}
-  --toolchain ${windows_runner_toolchain} -DMURVANT_MINGW_THREADS=posix -DMURVANT_WINDOWS_RUNNER=ON
-  -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${MURVANT_GTEST_SOURCE_DIR})
+  --toolchain ${windows_runner_toolchain} -DMURVANT_MINGW_THREADS=posix -DMURVANT_WINDOWS_RUNNER=ON)
 set(windows_runner murvant_windows_e2e)

@@ -1,12 +1,26 @@
-# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog] [WINDOWS_RUNNER target]):
+# murvant_wine_tests(EXE WINE RUNNER [FUSEFS prog] [WINDOWS_RUNNER target]
+#                    [ENV NAME=VALUE...]):
 # the end-to-end case table, run by the native RUNNER against the Windows
-# program EXE under WINE, and again by the Windows runner where given,
-# with a wine prefix of its own in the build folder; and the check of EXE
-# itself (check-pe.cmake), whose command it leaves in MURVANT_PE_CHECK.
-# All are labelled windows. One wineserver, started by the e2e fixture's
-# wine.start and stopped by its wine.stop, serves every case.
+# program EXE under WINE, with a wine prefix of its own in the build
+# folder, and the cases that only the Windows runner can make, by it where
+# given; and the check of EXE itself (check-pe.cmake), whose command it
+# leaves in MURVANT_PE_CHECK. All are labelled windows. One wineserver,
+# started by the e2e fixture's wine.start and stopped by its wine.stop,
+# serves every case. ENV goes to both runners.
+#
+# Each case runs through one runner: the native one, which makes every
+# kind of stdout but the one that only a Windows program can make, a pipe
+# whose writing end is PIPE_NOWAIT (Stdout::nonblocking in the Windows
+# runner), and the Windows runner for those. With
+# MURVANT_WINDOWS_RUNNER_ALL (the windows64 preset), the Windows runner
+# runs the whole table as well, so that the suite a Windows host runs stays
+# proven.
+option(MURVANT_WINDOWS_RUNNER_ALL "The Windows runner runs every end-to-end case under wine, not only those that only it can make" OFF)
+# The cases whose stdout is Stdout::nonblocking and that a Windows program
+# can run: with the Windows runner, a PIPE_NOWAIT pipe.
+set(MURVANT_PIPE_NOWAIT_CASES "NonBlockingPipe.*:Kinds/NonBlocking.*/pipe:Sigpipe/ReaderGoneWhileWaiting.*")
 function(murvant_wine_tests exe wine runner)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS;WINDOWS_RUNNER" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS;WINDOWS_RUNNER" "ENV")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   file(MAKE_DIRECTORY ${dir}/wineprefix)
@@ -26,15 +40,20 @@ function(murvant_wine_tests exe wine runner)
   set_tests_properties(wine.start wine.stop PROPERTIES ENVIRONMENT "${wine_env}" LABELS windows)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP e2e TIMEOUT 300 WORKING_DIRECTORY ${dir})
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP e2e TIMEOUT 60)
-  murvant_e2e_suite(${runner} ${exe} LAUNCHER ${wine} FUSEFS "${arg_FUSEFS}"
-    LABEL windows ENV ${wine_env})
+  murvant_e2e_suite(${runner} ${exe} LAUNCHER ${wine} KIND wine FUSEFS "${arg_FUSEFS}"
+    LABEL windows ENV ${wine_env} ${arg_ENV})
   if(arg_WINDOWS_RUNNER)
-    # The same cases from the Windows runner, itself under wine in the
-    # same prefix: e2e.windows.<Suite>.<Case>.
-    set_target_properties(${arg_WINDOWS_RUNNER} PROPERTIES
-      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${wine_env};${wine}")
+    # The Windows runner's cases, itself under wine in the same prefix:
+    # e2e.windows.<Suite>.<Case>. wine-run starts it again where wine
+    # failed to start it.
+    set_target_properties(${arg_WINDOWS_RUNNER} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${CMAKE_COMMAND};-E;env;${wine_env};sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run;${wine}")
+    set(filter ${MURVANT_PIPE_NOWAIT_CASES})
+    if(MURVANT_WINDOWS_RUNNER_ALL)
+      set(filter "")
+    endif()
     murvant_e2e_suite(${arg_WINDOWS_RUNNER} ${exe} FUSEFS "${arg_FUSEFS}" DRIVE Z: PREFIX e2e.windows.
-      LABEL windows)
+      LABEL windows FILTER "${filter}" ENV ${arg_ENV})
   endif()
 
   include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.cmake)
