@@ -11,7 +11,9 @@
 # Each case runs through one runner: the native one, which makes every
 # kind of stdout but the one that only a Windows program can make, a pipe
 # whose writing end is PIPE_NOWAIT (Stdout::nonblocking in the Windows
-# runner), and the Windows runner for those. With
+# runner), and the Windows runner for those; the native runner's own
+# reading of those cases, an O_NONBLOCK Unix pipe under wine, runs where
+# the Windows runner runs the whole table. With
 # MURVANT_WINDOWS_RUNNER_ALL (the windows64 preset), the Windows runner
 # runs the whole table as well, so that the suite a Windows host runs stays
 # proven.
@@ -40,8 +42,14 @@ function(murvant_wine_tests exe wine runner)
   set_tests_properties(wine.start wine.stop PROPERTIES ENVIRONMENT "${wine_env}" LABELS windows)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP e2e TIMEOUT 300 WORKING_DIRECTORY ${dir})
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP e2e TIMEOUT 60)
+  # The native runner leaves the PIPE_NOWAIT cases to the Windows runner,
+  # where there is one; with MURVANT_WINDOWS_RUNNER_ALL both run the table.
+  set(native_filter "")
+  if(arg_WINDOWS_RUNNER AND NOT MURVANT_WINDOWS_RUNNER_ALL)
+    set(native_filter "-${MURVANT_PIPE_NOWAIT_CASES}")
+  endif()
   murvant_e2e_suite(${runner} ${exe} LAUNCHER ${wine} KIND wine FUSEFS "${arg_FUSEFS}"
-    LABEL windows ENV ${wine_env} ${arg_ENV})
+    LABEL windows FILTER "${native_filter}" ENV ${wine_env} ${arg_ENV})
   if(arg_WINDOWS_RUNNER)
     # The Windows runner's cases, itself under wine in the same prefix:
     # e2e.windows.<Suite>.<Case>. wine-run starts it again where wine
