@@ -666,7 +666,20 @@ std::string without_preload(run::Options &o, const char *mode)
     if (run::launcher() == run::Launcher::emulator)
         return "under an emulator: the preload library is built for this machine, not for the binary's";
     if (lib != nullptr && *lib != '\0') {
-        o.env_extra.push_back(std::string("LD_PRELOAD=") + lib);
+        // The loader splits LD_PRELOAD at spaces and colons, so a folder
+        // with a space in its name would preload nothing: the library goes
+        // by its file name, found through LD_LIBRARY_PATH, which is split
+        // at colons and semicolons only.
+        const std::string path = lib;
+        const std::size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+        if (dir.find_first_of(":;") != std::string::npos)
+            return "the preload library's folder, " + dir + ", has a colon or a semicolon, "
+                   "at which the loader splits LD_LIBRARY_PATH";
+        const char *paths = std::getenv("LD_LIBRARY_PATH");
+        o.env_extra.push_back("LD_LIBRARY_PATH=" + dir +
+                              (paths != nullptr && *paths != '\0' ? ":" + std::string(paths) : ""));
+        o.env_extra.push_back("LD_PRELOAD=" + path.substr(slash == std::string::npos ? 0 : slash + 1));
         o.env_extra.push_back(std::string("MURVANT_SHIM=") + mode);
         // A sanitizer's runtime wants to be the first library loaded.
         o.env_extra.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
