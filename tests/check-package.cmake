@@ -89,10 +89,23 @@ if(KIND STREQUAL "deb")
   run(${dpkg-deb} -x ${package} ${WORK}/root)
   run(${WORK}/root/usr/bin/murvant 1 -1)
   expect("the packaged murvant 1 -1" "${out}" "0x00,0x01,0xFF,0xFF,")
-  # lintian says nothing with its status, and writes its scratch files
-  # in TMPDIR: here, so that they go with the folder.
-  file(MAKE_DIRECTORY ${WORK}/tmp)
-  run(${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${lintian} -I --pedantic ${package})
+  # lintian says nothing with its status. It writes its scratch files in
+  # TMPDIR, and cannot open them again under a folder whose name is not
+  # ASCII (lintian 2.116): they go in a folder of their own in the
+  # system's temporary folder, removed after.
+  set(tmp /tmp)
+  if(NOT "$ENV{TMPDIR}" STREQUAL "")
+    set(tmp $ENV{TMPDIR})
+  endif()
+  string(RANDOM LENGTH 12 id)
+  set(scratch ${tmp}/murvant-lintian-${id})
+  file(MAKE_DIRECTORY ${scratch})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${scratch} ${lintian} -I --pedantic ${package}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(REMOVE_RECURSE ${scratch})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lintian -I --pedantic: status ${rc}\n${out}${err}")
+  endif()
   expect("lintian -I --pedantic" "${out}" "")
   hardened(${WORK}/root/usr/bin/murvant)
 elseif(KIND STREQUAL "hardened")
