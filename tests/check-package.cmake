@@ -17,14 +17,17 @@
 #                  that cross-compiles with TOOLCHAIN and runs it under EMULATOR
 #
 # SOURCE is murvant's source folder. A tool that is not installed makes it
-# a skip (exit status 77) that names the tool.
+# a skip that names the tool: a line "skipped: TOOL is not installed
+# (Debian: PACKAGE)", then a failure.
 cmake_minimum_required(VERSION 3.21)
 
 function(skip_without program package)
   find_program(found_${program} ${program})
   if(NOT found_${program})
     message("skipped: ${program} is not installed (Debian: ${package})")
-    cmake_language(EXIT 77)
+    # CTest takes that line for a skip (SKIP_REGULAR_EXPRESSION): before
+    # CMake 3.29 a script cannot choose its exit status.
+    message(FATAL_ERROR "stopped: ${program} is missing")
   endif()
   set(${program} ${found_${program}} PARENT_SCOPE)
 endfunction()
