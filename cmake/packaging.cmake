@@ -25,6 +25,11 @@ if(WIN32)
   math(EXPR murvant_bits "${CMAKE_SIZEOF_VOID_P} * 8")
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-win${murvant_bits}")
   set(CPACK_GENERATOR ZIP)
+  # murvant.exe at the top of the ZIP, as a portable Windows tool has it:
+  # unpacked into any folder, that folder is the one to put on PATH, and
+  # the next version unpacked over it needs no change to PATH. Explorer's
+  # "Extract All" makes the folder itself, named after the ZIP.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 endif()

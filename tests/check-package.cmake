@@ -20,14 +20,17 @@
 #                  that cross-compiles with TOOLCHAIN and runs it under EMULATOR
 #
 # SOURCE is murvant's source folder. A tool that is not installed makes it
-# a skip (exit status 77) that names the tool.
+# a skip that names the tool: a line "skipped: TOOL is not installed
+# (Debian: PACKAGE)", then a failure.
 cmake_minimum_required(VERSION 3.21)
 
 function(skip_without program package)
   find_program(found_${program} ${program})
   if(NOT found_${program})
     message("skipped: ${program} is not installed (Debian: ${package})")
-    cmake_language(EXIT 77)
+    # CTest takes that line for a skip (SKIP_REGULAR_EXPRESSION): before
+    # CMake 3.29 a script cannot choose its exit status.
+    message(FATAL_ERROR "stopped: ${program} is missing")
   endif()
   set(${program} ${found_${program}} PARENT_SCOPE)
 endfunction()
@@ -88,10 +91,23 @@ if(KIND STREQUAL "deb")
   run(${dpkg-deb} -x ${package} ${WORK}/root)
   run(${WORK}/root/usr/bin/murvant 1 -1)
   expect("the packaged murvant 1 -1" "${out}" "0x00,0x01,0xFF,0xFF,")
-  # lintian says nothing with its status, and writes its scratch files
-  # in TMPDIR: here, so that they go with the folder.
-  file(MAKE_DIRECTORY ${WORK}/tmp)
-  run(${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp ${lintian} -I --pedantic ${package})
+  # lintian says nothing with its status. It writes its scratch files in
+  # TMPDIR, and cannot open them again under a folder whose name is not
+  # ASCII (lintian 2.116): they go in a folder of their own in the
+  # system's temporary folder, removed after.
+  set(tmp /tmp)
+  if(NOT "$ENV{TMPDIR}" STREQUAL "")
+    set(tmp $ENV{TMPDIR})
+  endif()
+  string(RANDOM LENGTH 12 id)
+  set(scratch ${tmp}/murvant-lintian-${id})
+  file(MAKE_DIRECTORY ${scratch})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${scratch} ${lintian} -I --pedantic ${package}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(REMOVE_RECURSE ${scratch})
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "lintian -I --pedantic: status ${rc}\n${out}${err}")
+  endif()
   expect("lintian -I --pedantic" "${out}" "")
   hardened(${WORK}/root/usr/bin/murvant)
 elseif(KIND STREQUAL "hardened")

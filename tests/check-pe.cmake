@@ -23,15 +23,28 @@ function(murvant_pe_test exe)
       list(APPEND checks --safe-seh)
     endif()
   endif()
-  # Debian's python3-pefile is for Debian's own python3, which may not be
-  # the first on PATH.
-  find_program(MURVANT_PYTHON NAMES python3 python HINTS /usr/bin)
-  set(check ${MURVANT_PYTHON} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py --version ${PROJECT_VERSION})
+  # A Python 3 that runs, as find_package tries it: the first python3 on
+  # PATH may be Windows' Store alias, which only says "Python was not
+  # found". Without one the check is a skip that says so; without pefile,
+  # check-pe.py skips (77) and says so. Debian's python3-pefile is for
+  # Debian's own python3, in /usr, which may not be the first on PATH:
+  # that one is tried first.
+  if(NOT DEFINED Python3_ROOT_DIR)
+    set(Python3_ROOT_DIR /usr)
+  endif()
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    set(check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py --version ${PROJECT_VERSION})
+  else()
+    set(check ${CMAKE_COMMAND} -E echo "skipped: no Python 3 that runs was found at configure \
+(Debian: python3 and python3-pefile), so nothing was checked:")
+  endif()
   add_test(NAME pe.resources COMMAND ${check} ${checks} ${exe})
   # Stripped, the stack protector leaves no sign.
   list(REMOVE_ITEM checks --stack-protector)
   list(JOIN check "|" stripped)
   list(JOIN checks "|" stripped_checks)
   set(MURVANT_PE_CHECK "${stripped}|${stripped_checks}" PARENT_SCOPE)
-  set_tests_properties(pe.resources PROPERTIES LABELS "${arg_LABELS}" SKIP_RETURN_CODE 77)
+  set_tests_properties(pe.resources PROPERTIES LABELS "${arg_LABELS}" SKIP_RETURN_CODE 77
+    SKIP_REGULAR_EXPRESSION "^skipped: no Python 3")
 endfunction()

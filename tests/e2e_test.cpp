@@ -686,7 +686,19 @@ std::string without_preload(run::Options &o, const char *mode)
     std::string why = without("PRELOAD", lib);
     if (!why.empty())
         return why;
-    o.env_extra.push_back("LD_PRELOAD=" + lib);
+    // The loader splits LD_PRELOAD at spaces and colons, so a folder with
+    // a space in its name would preload nothing: the library goes by its
+    // file name, found through LD_LIBRARY_PATH, which is split at colons
+    // and semicolons only.
+    const std::size_t slash = lib.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : lib.substr(0, slash);
+    if (dir.find_first_of(":;") != std::string::npos)
+        return "the preload library's folder, " + dir + ", has a colon or a semicolon, "
+               "at which the loader splits LD_LIBRARY_PATH";
+    const char *paths = std::getenv("LD_LIBRARY_PATH");
+    o.env_extra.push_back("LD_LIBRARY_PATH=" + dir +
+                          (paths != nullptr && *paths != '\0' ? ":" + std::string(paths) : ""));
+    o.env_extra.push_back("LD_PRELOAD=" + lib.substr(slash == std::string::npos ? 0 : slash + 1));
     o.env_extra.push_back(std::string("MURVANT_SHIM=") + mode);
     // A sanitizer's runtime wants to be the first library loaded.
     o.env_extra.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
