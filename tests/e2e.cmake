@@ -111,7 +111,8 @@ function(murvant_runner_project target dir file)
   ExternalProject_Add(${target}_project
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
+    # Settings this tree passes on that the host build may not read.
+    CMAKE_ARGS --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
       "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${gtest_sources} ${ARGN}
     BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
