@@ -22,6 +22,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -351,6 +352,27 @@ TEST(WriteError, ClosedStdout)
     expect_write_error(run::start(o), EBADF);
 }
 
+// A stdout open for reading only takes no byte: a write error, and the
+// file is left as it was.
+TEST(WriteError, StdoutOpenForReadingOnly)
+{
+    run::Options o;
+    o.args = {"1"};
+    o.out = run::Stdout::read_only;
+    o.path = (std::filesystem::temp_directory_path() /
+              ("murvant-read-only-" + std::to_string(std::random_device{}()) + ".txt"))
+                 .string();
+    std::ofstream(o.path) << "kept";
+    const auto r = run::start(o);
+    const std::string after = [&o] {
+        std::ifstream in(o.path);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }();
+    (void)std::remove(o.path.c_str());
+    expect_write_error(r, EBADF);
+    EXPECT_EQ(after, "kept");
+}
+
 class DiskFull : public testing::TestWithParam<int> {};
 
 // One short write; a first 16 KiB write of several on Windows, where the
@@ -596,6 +618,30 @@ TEST(NonBlockingPipe, LateReaderGetsEveryByte)
     EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
 }
 
+// A pipe whose writing end does not wait, whose reader comes after 3 s
+// and then takes 4 KiB a millisecond: murvant's output resumes within
+// moments of the reader, and goes on as fast as it reads, and the wait
+// costs little CPU. On Windows (PIPE_NOWAIT) murvant sleeps and tries
+// again: a sleep that grows without a cap, or stays long, or is kept from
+// one write to the next, shows in the time to the last byte; one that never
+// grows, or never sleeps, in the CPU time.
+TEST(NonBlockingPipe, LateReaderIsServedAtOnce)
+{
+    run::Options o;
+    for (int i = 0; i < 5000; ++i) // about 50 KB: a dozen of the pipe's 4 KiB
+        o.args.push_back(std::to_string(i % 2000 - 1000));
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::nonblocking;
+    o.first_read_ms = 3000;
+    o.read_chunk = 4096;
+    o.read_pause_us = 1000;
+    const auto r = run::start(o);
+    expect_clean(r, expected_for(o.args));
+    EXPECT_LT(r.drain_ms, 1000) << "murvant slept on after the reader came";
+    const long start_up = run::start(Args{"1"}).cpu_ms;
+    EXPECT_LT(r.cpu_ms - start_up, 150) << "murvant used the CPU while stdout was full";
+}
+
 // A plain pipe read slowly: every byte arrives, even where the launcher
 // made the pipe non-blocking (node does, once a script uses its stdout).
 TEST(Pipe, SlowReaderGetsEveryByte)
@@ -609,31 +655,67 @@ TEST(Pipe, SlowReaderGetsEveryByte)
     expect_clean(run::start(o), expected_for(o.args));
 }
 
-// The reader goes away while murvant waits for room in a full pipe.
-class ReaderGoneWhileWaiting : public testing::TestWithParam<bool> {};
+// The reader goes away while murvant waits for room: each kind of stdout
+// that is waited for, full before the start, and a blocking socket with a
+// send timeout that murvant fills itself, stopped and continued as it
+// waits. The hang-up ends the wait; the write after it tells why: a broken
+// pipe (SIGPIPE, where it is not ignored), or on a terminal whose master
+// has gone, an I/O error.
+struct Gone {
+    run::Stdout out;
+    int code;
+    const char *name;
+};
 
-TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
+const Gone gone_kinds[] = {
+    {run::Stdout::nonblocking, EPIPE, "pipe"},
+    {run::Stdout::socketpair, EPIPE, "socket"},
+    {run::Stdout::pty, EIO, "terminal"},
+    {run::Stdout::socket_timeout, EPIPE, "blocking_socket"},
+};
+
+void PrintTo(const Gone &g, std::ostream *os)
 {
+    *os << g.name;
+}
+
+class ReaderGoneWhileWaiting : public testing::TestWithParam<std::tuple<Gone, bool>> {};
+
+TEST_P(ReaderGoneWhileWaiting, EndsAsTheWriteSays)
+{
+    const Gone &kind = std::get<0>(GetParam());
     run::Options o;
-    o.args = {"1", "2"};
-    o.out = run::Stdout::nonblocking;
-    o.prefill = true;
+    o.out = kind.out;
+    SKIP_WHERE(run::cannot(o));
+    if (o.out == run::Stdout::pty)
+        SKIP_WHERE(under_wine("wine runs a program on a terminal as on a console, and writes its "
+                              "own escape sequences around the output"));
+    if (o.out == run::Stdout::socket_timeout) {
+        o.args = many_args();
+        SKIP_WHERE(past_windows_command_line(o.args));
+        o.stop_every_ms = 10;
+    } else {
+        o.args = {"1", "2"};
+        o.prefill = true;
+    }
     o.first_read_ms = 300;
     o.close_unread = true;
-    o.ignore_sigpipe = GetParam();
+    o.ignore_sigpipe = std::get<1>(GetParam());
     if (!o.ignore_sigpipe)
         SKIP_WHERE(under_wasi("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE"));
     const auto r = run::start(o);
     // Windows has no SIGPIPE: a broken pipe is a write error there.
-    if (o.ignore_sigpipe || run::windows())
-        expect_write_error(r, EPIPE);
+    if (o.ignore_sigpipe || run::windows() || kind.code != EPIPE)
+        expect_write_error(r, kind.code);
     else
         expect_sigpipe(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &p) {
-                             return p.param ? "ignored" : "default";
+INSTANTIATE_TEST_SUITE_P(Kinds, ReaderGoneWhileWaiting,
+                         testing::Combine(testing::ValuesIn(gone_kinds), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Gone, bool>> &p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) ? "_sigpipe_ignored" : "_sigpipe_default");
                          });
 
 // A stop and continue, as job control makes them, interrupts a write that
@@ -649,6 +731,22 @@ TEST(JobControl, StopAndContinueLosesNoByte)
     o.read_chunk = 4096;
     o.read_pause_us = 100;
     o.stop_every_ms = 10;
+    expect_clean(run::start(o), expected_for(o.args));
+}
+
+// The same socket, its reader taking nothing for 3 s while murvant is
+// stopped and continued every 2 ms: each stop interrupts the blocked
+// write, some 1,500 times in a row without a byte taken. murvant sleeps
+// until there is room after each, and every byte arrives.
+TEST(JobControl, StoppedWhileTheReaderPauses)
+{
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::socket_timeout;
+    SKIP_WHERE(run::cannot(o));
+    o.first_read_ms = 3000;
+    o.stop_every_ms = 2;
     expect_clean(run::start(o), expected_for(o.args));
 }
 
@@ -677,6 +775,36 @@ std::string without_preload(run::Options &o, const char *mode)
     return "no preload library was built for this run";
 }
 
+// The calls murvant made, as the preload library counts them: write() to
+// stdout, and poll().
+struct Calls {
+    unsigned long writes = 0;
+    unsigned long polls = 0;
+};
+
+// Has the preload library count murvant's calls into a file of its own;
+// calls_of reads them back once the run is over.
+std::string count_calls(run::Options &o)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("murvant-calls-" + std::to_string(std::random_device{}()) + ".txt"))
+                                 .string();
+    o.env_extra.push_back("MURVANT_SHIM_COUNTS=" + path);
+    return path;
+}
+
+Calls calls_of(const std::string &path)
+{
+    Calls c;
+    std::ifstream in(path);
+    std::string writes, polls;
+    if (!(in >> writes >> c.writes >> polls >> c.polls) || writes != "writes" || polls != "polls")
+        ADD_FAILURE() << "the preload library left no counts in " << path;
+    in.close();
+    (void)std::remove(path.c_str());
+    return c;
+}
+
 // A character device that is not a terminal and says EAGAIN: the kernel
 // calls such a device always writable, so waiting in poll() would spin.
 // It is a failed write like any other, whatever the descriptor's flags.
@@ -700,14 +828,18 @@ INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true), by_bl
 struct PollFault {
     const char *mode;
     int code;
+    unsigned long writes; // how many murvant makes before it gives up
     const char *name;
 };
 
+// Each wait that is interrupted is made again, up to the bound, without a
+// write between; a write that says EAGAIN after a wait that said there was
+// room at once is made again, up to the bound of 1000 attempts.
 const PollFault poll_faults[] = {
-    {"poll-fails", ENOMEM, "fails"},
-    {"poll-nval", EAGAIN, "nval"},
-    {"poll-eintr-always", EINTR, "interrupted"},
-    {"ready-eagain", EAGAIN, "ready_but_eagain"},
+    {"poll-fails", ENOMEM, 1, "fails"},
+    {"poll-nval", EAGAIN, 1, "nval"},
+    {"poll-eintr-always", EINTR, 1, "interrupted"},
+    {"ready-eagain", EAGAIN, 1000, "ready_but_eagain"},
 };
 
 void PrintTo(const PollFault &f, std::ostream *os)
@@ -721,6 +853,7 @@ TEST_P(PollCannotWait, IsAWriteError)
 {
     run::Options o;
     SKIP_WHERE(without_preload(o, GetParam().mode));
+    const std::string counts = count_calls(o);
     o.args = {"1", "2"};
     o.out = run::Stdout::nonblocking;
     o.prefill = true;
@@ -728,9 +861,61 @@ TEST_P(PollCannotWait, IsAWriteError)
     const auto r = run::start(o);
     expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z'));
     EXPECT_LT(r.cpu_ms, 200) << "murvant spun while stdout was full";
+    const Calls calls = calls_of(counts);
+    EXPECT_EQ(calls.writes, GetParam().writes);
+    // At most two polls an attempt: one asks for room now, one sleeps.
+    EXPECT_GE(calls.polls, 1u);
+    EXPECT_LE(calls.polls, 2000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PollCannotWait, testing::ValuesIn(poll_faults), cases::ByName());
+
+// Every write interrupted, for ever: on a regular file, which nothing can
+// wait on, each is made again at once; on a pipe with room, after a wait
+// that says so at once. Either way 1000 attempts, then the write error.
+class InterruptedForEver : public testing::TestWithParam<bool> {};
+
+TEST_P(InterruptedForEver, EndsAtTheBound)
+{
+    run::Options o;
+    SKIP_WHERE(without_preload(o, "write-eintr-always"));
+    const std::string counts = count_calls(o);
+    o.args = {"1", "2"};
+    o.timeout_s = 10;
+    const bool file = GetParam();
+    if (file) {
+        o.out = run::Stdout::file;
+        o.path = counts + ".out";
+        std::ofstream(o.path).close();
+    }
+    const auto r = run::start(o);
+    if (file)
+        (void)std::remove(o.path.c_str());
+    expect_write_error(r, EINTR);
+    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
+    const Calls calls = calls_of(counts);
+    EXPECT_EQ(calls.writes, 1000u);
+    EXPECT_EQ(calls.polls, file ? 0u : 1000u) << "a file is never waited on; a pipe with room, once a write";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InterruptedForEver, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "file" : "pipe";
+                         });
+
+// Writes that take nothing 999 times in a row, then one byte, again and
+// again, as on a terminal that other writers keep locked: each byte starts
+// the count again, so every byte arrives.
+TEST(Contention, ProgressNowAndThenGetsEveryByte)
+{
+    run::Options o;
+    SKIP_WHERE(without_preload(o, "ready-eagain-mostly"));
+    const std::string counts = count_calls(o);
+    o.args = {"42", "-1", "256"};
+    const std::string out = "0x00,0x2A,0xFF,0xFF,0x00,0x100,";
+    expect_clean(run::start(o), out);
+    EXPECT_EQ(calls_of(counts).writes, out.size() * 1000);
+}
 
 // A write or a wait cut short by a signal, once each time: it is made
 // again, and every byte arrives.
@@ -740,9 +925,13 @@ TEST_P(Interrupted, IsRetried)
 {
     run::Options o;
     SKIP_WHERE(without_preload(o, GetParam()));
+    const std::string counts = count_calls(o);
     o.args = {"42", "-1", "256"};
     o.out = run::Stdout::nonblocking;
     expect_full_and_drained_late(o, "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+    // The write after the interruption, or after the wait made again, is
+    // the one that goes through: murvant sleeps until there is room first.
+    EXPECT_EQ(calls_of(counts).writes, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Interrupted, testing::Values("write-eintr", "poll-eintr"),
@@ -908,8 +1097,9 @@ INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true), by_blocking
 // Files that fail in other ways, each a write error with its reason, in
 // bounded time and with little CPU: every write interrupted, so retried
 // only up to the bound; every write taking nothing with no reason given,
-// so the disk is called full; an interrupted close. Where a launcher
-// cannot pass the fault on, the row says why.
+// so the disk is called full; an interrupted close; a write that fails
+// and a close that would fail too, where the write's reason is the one
+// told. Where a launcher cannot pass the fault on, the row says why.
 struct FileFault {
     const char *file;
     int code;
@@ -930,6 +1120,7 @@ const FileFault file_faults[] = {
     {"close-eintr", EINTR, "close_interrupted",
      "wine does not pass on an error that a file system reports at close",
      "node calls a close that fails with EINTR a success"},
+    {"full-eio", ENOSPC, "write_and_close_fail", nullptr, nullptr},
 };
 
 void PrintTo(const FileFault &f, std::ostream *os)

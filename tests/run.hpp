@@ -36,6 +36,7 @@ enum class Stdout {
     socket_timeout, // a blocking stream socket read by the test, its send
                     // timeout (SO_SNDTIMEO) 10 s: a stop and continue then
                     // interrupts a write
+    read_only,   // Options::path, opened for reading only
 };
 
 struct Options {
@@ -44,7 +45,7 @@ struct Options {
     Stdout out = Stdout::pipe;
     bool ignore_sigpipe = false; // start with SIGPIPE ignored
     std::vector<std::string> env_extra;
-    std::string path;            // for Stdout::file
+    std::string path;            // for Stdout::file and Stdout::read_only
     bool open_nonblocking = false; // open Stdout::file with O_NONBLOCK
     int timeout_s = 0;           // cap on the run; 0 takes MURVANT_TIMEOUT
     bool prefill = false;        // fill stdout before the start (the O_NONBLOCK kinds)
@@ -67,8 +68,11 @@ struct Result {
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
     std::size_t prefilled = 0; // filler bytes at the start of out
-    long cpu_ms = 0;           // user and system time the process used, or -1 where
-                               // the runner cannot tell (the Windows runner under wine)
+    long cpu_ms = 0;           // user and system time the process used (under wine,
+                               // for the Windows runner, that of its main thread,
+                               // where all of murvant's work is done)
+    long drain_ms = -1;        // from the reader's start (Options::first_read_ms) to
+                               // the last byte of stdout, or -1 where none came
 };
 
 Result start(const Options &options);

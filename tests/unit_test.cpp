@@ -1,10 +1,14 @@
-// Table-driven tests of the conversion and the pair formatting.
+// Table-driven tests of the conversion, the pair formatting and the
+// errno values of Windows error codes.
 #include "cases.hpp"
 #include "murvant.hpp"
+#include "windows_errors.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -136,6 +140,37 @@ TEST(FormatPair, EveryLowByteAndSignBoundary)
         char out[murvant::pair_max];
         EXPECT_EQ(std::string(out, murvant::format_pair(row.value, out)), row.pair) << row.value;
     }
+}
+
+// Each code a Windows write can fail with, as the reason POSIX gives for
+// the same fault; any other code is an I/O error.
+TEST(WindowsErrors, EachCodeHasItsReason)
+{
+    namespace w = windows_errors;
+    const struct {
+        unsigned long code;
+        int errno_value;
+        const char *what;
+    } rows[] = {
+        {w::broken_pipe, EPIPE, "the reader has gone"},
+        {w::no_data, EPIPE, "the pipe is being closed"},
+        {w::pipe_not_connected, EPIPE, "wine: a Unix pipe without a reader"},
+        {w::disk_full, ENOSPC, "disk full"},
+        {w::handle_disk_full, ENOSPC, "disk full, at the handle"},
+        {w::invalid_handle, EBADF, "no handle"},
+        {w::access_denied, EBADF, "a handle open for reading only"},
+        {w::not_enough_memory, ENOMEM, "out of memory"},
+        {w::outofmemory, ENOMEM, "out of memory, the other code"},
+        {w::not_enough_quota, ENOMEM, "out of quota"},
+        {0, EIO, "no error given"},
+        {1, EIO, "ERROR_INVALID_FUNCTION"},
+        {31, EIO, "ERROR_GEN_FAILURE"},
+        {1117, EIO, "ERROR_IO_DEVICE"},
+        {0xFFFFFFFFul, EIO, "the largest code"},
+    };
+    for (const auto &row : rows)
+        EXPECT_STREQ(std::strerror(w::errno_of(row.code)), std::strerror(row.errno_value))
+            << row.code << ": " << row.what;
 }
 
 } // namespace
