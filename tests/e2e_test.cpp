@@ -112,6 +112,13 @@ std::string expected_for(const Args &args)
     return out;
 }
 
+// A path in the system's folder for temporary files that no other run
+// uses.
+std::string temp_path(const std::string &stem)
+{
+    return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(std::random_device{}()))).string();
+}
+
 void expect_clean(const run::Result &r, const std::string &out)
 {
     ASSERT_FALSE(r.timed_out);
@@ -359,9 +366,7 @@ TEST(WriteError, StdoutOpenForReadingOnly)
     run::Options o;
     o.args = {"1"};
     o.out = run::Stdout::read_only;
-    o.path = (std::filesystem::temp_directory_path() /
-              ("murvant-read-only-" + std::to_string(std::random_device{}()) + ".txt"))
-                 .string();
+    o.path = temp_path("murvant-read-only");
     std::ofstream(o.path) << "kept";
     const auto r = run::start(o);
     const std::string after = [&o] {
@@ -656,22 +661,25 @@ TEST(Pipe, SlowReaderGetsEveryByte)
 }
 
 // The reader goes away while murvant waits for room: each kind of stdout
-// that is waited for, full before the start, and a blocking socket with a
-// send timeout that murvant fills itself, stopped and continued as it
-// waits. The hang-up ends the wait; the write after it tells why: a broken
-// pipe (SIGPIPE, where it is not ignored), or on a terminal whose master
-// has gone, an I/O error.
+// that is waited for, full before the start where the runner can fill it
+// and it stays full, or filled by murvant itself: a terminal's buffers
+// drain by themselves after the filling, and a blocking socket, here with
+// a send timeout, and stopped and continued as it waits, cannot be filled
+// first. The hang-up ends the wait; the write after it tells why: a
+// broken pipe (SIGPIPE, where it is not ignored), or on a terminal whose
+// master has gone, an I/O error.
 struct Gone {
     run::Stdout out;
     int code;
+    bool prefilled;
     const char *name;
 };
 
 const Gone gone_kinds[] = {
-    {run::Stdout::nonblocking, EPIPE, "pipe"},
-    {run::Stdout::socketpair, EPIPE, "socket"},
-    {run::Stdout::pty, EIO, "terminal"},
-    {run::Stdout::socket_timeout, EPIPE, "blocking_socket"},
+    {run::Stdout::nonblocking, EPIPE, true, "pipe"},
+    {run::Stdout::socketpair, EPIPE, true, "socket"},
+    {run::Stdout::pty, EIO, false, "terminal"},
+    {run::Stdout::socket_timeout, EPIPE, false, "blocking_socket"},
 };
 
 void PrintTo(const Gone &g, std::ostream *os)
@@ -690,14 +698,15 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsTheWriteSays)
     if (o.out == run::Stdout::pty)
         SKIP_WHERE(under_wine("wine runs a program on a terminal as on a console, and writes its "
                               "own escape sequences around the output"));
-    if (o.out == run::Stdout::socket_timeout) {
-        o.args = many_args();
-        SKIP_WHERE(past_windows_command_line(o.args));
-        o.stop_every_ms = 10;
-    } else {
+    if (kind.prefilled) {
         o.args = {"1", "2"};
         o.prefill = true;
+    } else {
+        o.args = many_args();
+        SKIP_WHERE(past_windows_command_line(o.args));
     }
+    if (o.out == run::Stdout::socket_timeout)
+        o.stop_every_ms = 10;
     o.first_read_ms = 300;
     o.close_unread = true;
     o.ignore_sigpipe = std::get<1>(GetParam());
@@ -786,9 +795,7 @@ struct Calls {
 // calls_of reads them back once the run is over.
 std::string count_calls(run::Options &o)
 {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("murvant-calls-" + std::to_string(std::random_device{}()) + ".txt"))
-                                 .string();
+    std::string path = temp_path("murvant-calls");
     o.env_extra.push_back("MURVANT_SHIM_COUNTS=" + path);
     return path;
 }
