@@ -7,7 +7,7 @@
 // as they are: no \n is made \r\n.
 #include "sys.hpp"
 #include "main.hpp"
-#include "windows_errors.hpp"
+#include "windows_write.hpp"
 
 #include <errno.h>
 #include <io.h>
@@ -43,17 +43,15 @@ constexpr size_t write_max = size_t{16} * 1024;
 // this many, so the CPU it costs stays small however late the reader is.
 constexpr unsigned long nowait_sleep_max = 50;
 
-constexpr unsigned long file_type_pipe = 3; // FILE_TYPE_PIPE
-
-static_assert(windows_errors::access_denied == ERROR_ACCESS_DENIED &&
-                  windows_errors::invalid_handle == ERROR_INVALID_HANDLE &&
-                  windows_errors::not_enough_memory == ERROR_NOT_ENOUGH_MEMORY &&
-                  windows_errors::outofmemory == ERROR_OUTOFMEMORY &&
-                  windows_errors::handle_disk_full == ERROR_HANDLE_DISK_FULL &&
-                  windows_errors::broken_pipe == ERROR_BROKEN_PIPE && windows_errors::disk_full == ERROR_DISK_FULL &&
-                  windows_errors::no_data == ERROR_NO_DATA &&
-                  windows_errors::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED &&
-                  windows_errors::not_enough_quota == ERROR_NOT_ENOUGH_QUOTA,
+static_assert(windows_write::access_denied == ERROR_ACCESS_DENIED &&
+                  windows_write::invalid_handle == ERROR_INVALID_HANDLE &&
+                  windows_write::not_enough_memory == ERROR_NOT_ENOUGH_MEMORY &&
+                  windows_write::outofmemory == ERROR_OUTOFMEMORY &&
+                  windows_write::handle_disk_full == ERROR_HANDLE_DISK_FULL &&
+                  windows_write::broken_pipe == ERROR_BROKEN_PIPE && windows_write::disk_full == ERROR_DISK_FULL &&
+                  windows_write::no_data == ERROR_NO_DATA &&
+                  windows_write::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED &&
+                  windows_write::not_enough_quota == ERROR_NOT_ENOUGH_QUOTA,
               "the codes are <winerror.h>'s");
 
 // The handle behind descriptor fd, or null with errno set when there is
@@ -90,14 +88,12 @@ long write_once(int fd, const char *p, size_t n)
     for (;;) {
         unsigned long written = 0;
         if (WriteFile(h, p, chunk, &written, nullptr) == 0) {
-            errno = windows_errors::errno_of(GetLastError());
+            errno = windows_write::errno_of(GetLastError());
             return -1;
         }
-        // Only a pipe that does not wait takes nothing without failing;
-        // it is not ours to make it wait, so sleep and try again until it
-        // takes bytes or its reader goes. Anything else that takes
-        // nothing is the caller's to report.
-        if (written > 0 || chunk == 0 || GetFileType(h) != file_type_pipe)
+        // A full pipe that does not wait: sleep and try again until it
+        // takes bytes or its reader goes.
+        if (written > 0 || chunk == 0 || !windows_write::nothing_taken_is_full(GetFileType(h)))
             return static_cast<long>(written);
         Sleep(sleep_ms);
         sleep_ms = sleep_ms * 2 < nowait_sleep_max ? sleep_ms * 2 : nowait_sleep_max;

@@ -378,6 +378,17 @@ TEST(WriteError, StdoutOpenForReadingOnly)
     EXPECT_EQ(after, "kept");
 }
 
+// A stdout that takes every byte but cannot be closed: the close's
+// failure is reported, as any other.
+TEST(WriteError, StdoutThatCannotBeClosed)
+{
+    run::Options o;
+    o.args = {"1", "-1"};
+    o.out = run::Stdout::unclosable;
+    SKIP_WHERE(run::cannot(o));
+    expect_write_error(run::start(o), EBADF, "0x00,0x01,0xFF,0xFF,");
+}
+
 class DiskFull : public testing::TestWithParam<int> {};
 
 // One short write; a first 16 KiB write of several on Windows, where the
@@ -623,8 +634,8 @@ TEST(NonBlockingPipe, LateReaderGetsEveryByte)
     EXPECT_LT(r.cpu_ms - start_up, 200) << "murvant used the CPU while stdout was full";
 }
 
-// A pipe whose writing end does not wait, whose reader comes after 3 s
-// and then takes 4 KiB a millisecond: murvant's output resumes within
+// A pipe whose writing end does not wait, whose reader comes after 6 s
+// and then takes 2 KiB a millisecond: murvant's output resumes within
 // moments of the reader, and goes on as fast as it reads, and the wait
 // costs little CPU. On Windows (PIPE_NOWAIT) murvant sleeps and tries
 // again: a sleep that grows without a cap, or stays long, or is kept from
@@ -637,14 +648,18 @@ TEST(NonBlockingPipe, LateReaderIsServedAtOnce)
         o.args.push_back(std::to_string(i % 2000 - 1000));
     SKIP_WHERE(past_windows_command_line(o.args));
     o.out = run::Stdout::nonblocking;
-    o.first_read_ms = 3000;
-    o.read_chunk = 4096;
+    o.first_read_ms = 6000;
+    o.read_chunk = 2048;
     o.read_pause_us = 1000;
     const auto r = run::start(o);
     expect_clean(r, expected_for(o.args));
-    EXPECT_LT(r.drain_ms, 1000) << "murvant slept on after the reader came";
+    // Some 25 times the pipe is full again, each a sleep of a millisecond
+    // or two; sleeps of 50 ms would take more than a second.
+    EXPECT_LT(r.drain_ms, 500) << "murvant slept on after the reader came";
     const long start_up = run::start(Args{"1"}).cpu_ms;
-    EXPECT_LT(r.cpu_ms - start_up, 150) << "murvant used the CPU while stdout was full";
+    // Under wine, sleeps that double up to 50 ms cost some 30 ms of CPU
+    // over the 6 s; 1 ms sleeps that never grow cost 200 ms.
+    EXPECT_LT(r.cpu_ms - start_up, 100) << "murvant used the CPU while stdout was full";
 }
 
 // A plain pipe read slowly: every byte arrives, even where the launcher

@@ -213,6 +213,8 @@ bool wine()
 
 std::string cannot(const Options &options)
 {
+    if (options.out == Stdout::unclosable)
+        return "no POSIX descriptor fails to close but by its file system, as the FUSE cases have it";
 #ifndef F_SETPIPE_SZ
     if (options.out == Stdout::small_pipe)
         return "this system cannot shrink a pipe (Linux's F_SETPIPE_SZ)";
@@ -335,6 +337,8 @@ Result start(const Options &options)
         out.close_end(0);
         posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(), O_RDONLY, 0);
         break;
+    case Stdout::unclosable:
+        throw std::runtime_error(cannot(options));
     }
 
     Result result;

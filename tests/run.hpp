@@ -37,6 +37,8 @@ enum class Stdout {
                     // timeout (SO_SNDTIMEO) 10 s: a stop and continue then
                     // interrupts a write
     read_only,   // Options::path, opened for reading only
+    unclosable,  // (Windows) a pipe read by the test whose handle cannot be closed
+                 // (HANDLE_FLAG_PROTECT_FROM_CLOSE): closing it fails
 };
 
 struct Options {

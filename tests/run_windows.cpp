@@ -335,6 +335,11 @@ Result start(const Options &options)
         // The reader closes before the child starts, so no write can succeed.
         out.server.close();
         break;
+    case Stdout::unclosable:
+        // The flag goes with the handle into the child.
+        if (SetHandleInformation(out.client.h, HANDLE_FLAG_PROTECT_FROM_CLOSE, HANDLE_FLAG_PROTECT_FROM_CLOSE) == 0)
+            fail("SetHandleInformation");
+        break;
     case Stdout::nonblocking: {
         DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
         if (SetNamedPipeHandleState(out.client.h, &mode, nullptr, nullptr) == 0)
@@ -382,7 +387,10 @@ Result start(const Options &options)
         fail("CreateProcessW");
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
-    // Only the child holds its ends now, so a read ends when it does.
+    // Only the child holds its ends now, so a read ends when it does; the
+    // child's copy of an unclosable handle stays so.
+    if (options.out == Stdout::unclosable)
+        (void)SetHandleInformation(out.client.h, HANDLE_FLAG_PROTECT_FROM_CLOSE, 0);
     out.client.close();
     err.client.close();
     file.close();

@@ -1,8 +1,8 @@
 // Table-driven tests of the conversion, the pair formatting and the
-// errno values of Windows error codes.
+// meaning of a Windows write's outcome.
 #include "cases.hpp"
 #include "murvant.hpp"
-#include "windows_errors.hpp"
+#include "windows_write.hpp"
 
 #include <gtest/gtest.h>
 
@@ -144,9 +144,9 @@ TEST(FormatPair, EveryLowByteAndSignBoundary)
 
 // Each code a Windows write can fail with, as the reason POSIX gives for
 // the same fault; any other code is an I/O error.
-TEST(WindowsErrors, EachCodeHasItsReason)
+TEST(WindowsWrite, EachErrorCodeHasItsReason)
 {
-    namespace w = windows_errors;
+    namespace w = windows_write;
     const struct {
         unsigned long code;
         int errno_value;
@@ -171,6 +171,22 @@ TEST(WindowsErrors, EachCodeHasItsReason)
     for (const auto &row : rows)
         EXPECT_STREQ(std::strerror(w::errno_of(row.code)), std::strerror(row.errno_value))
             << row.code << ": " << row.what;
+}
+
+// A write that takes nothing is made again on a pipe, which may be one
+// that does not wait, and on nothing else.
+TEST(WindowsWrite, NothingTakenIsRetriedOnAPipeOnly)
+{
+    const struct {
+        unsigned long file_type;
+        bool retried;
+        const char *what;
+    } rows[] = {
+        {3, true, "FILE_TYPE_PIPE"}, {1, false, "FILE_TYPE_DISK"},   {2, false, "FILE_TYPE_CHAR"},
+        {0, false, "FILE_TYPE_UNKNOWN"}, {0x8000, false, "FILE_TYPE_REMOTE"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(windows_write::nothing_taken_is_full(row.file_type), row.retried) << row.what;
 }
 
 } // namespace
