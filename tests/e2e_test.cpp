@@ -759,9 +759,11 @@ TEST(JobControl, StopAndContinueLosesNoByte)
 }
 
 // The same socket, its reader taking nothing for 3 s while murvant is
-// stopped and continued every 2 ms: each stop interrupts the blocked
-// write, some 1,500 times in a row without a byte taken. murvant sleeps
-// until there is room after each, and every byte arrives.
+// stopped and continued every 2 ms: a stop interrupts a write blocked
+// there, so a writer that wrote again at once would meet some 1,500
+// interruptions in a row without a byte taken. murvant sleeps in poll()
+// until there is room instead, which no stop cuts short, and every byte
+// arrives.
 TEST(JobControl, StoppedWhileTheReaderPauses)
 {
     run::Options o;

@@ -152,7 +152,7 @@ void drain(Handle &h, std::string &sink, const Options &o, bool out, Result &res
         h.close();
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto began = std::chrono::steady_clock::now();
     const DWORD chunk = out ? static_cast<DWORD>(std::min(std::max(o.read_chunk, 1), 65536)) : 65536;
     static thread_local char buf[65536];
     for (;;) {
@@ -163,7 +163,7 @@ void drain(Handle &h, std::string &sink, const Options &o, bool out, Result &res
         if (!out)
             continue;
         result.drain_ms = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
         if (o.read_pause_us > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(o.read_pause_us));
         if (o.close_after > 0 && sink.size() >= result.prefilled + static_cast<std::size_t>(o.close_after))
