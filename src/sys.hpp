@@ -16,7 +16,8 @@ namespace sys {
 // bounded: after max_idle_attempts attempts since the last byte taken
 // that neither took a byte nor slept (a write interrupted where nothing
 // can wait, a wait interrupted, a wait that says there is room at once
-// and a write that then takes nothing), it gives up. On failure returns
+// and a write that then takes nothing), it gives up. A wait right after a
+// write that took bytes sleeps at once: that write has just filled fd. On failure returns
 // false with errno set, that of the last attempt. The same on every
 // platform, in sys.cpp.
 bool write_all(int fd, const char *p, size_t n);
@@ -36,8 +37,10 @@ enum class Wait {
 };
 
 // After a write to fd said EAGAIN or EINTR: waits until fd can take more
-// bytes, where the platform can tell when that is.
-Wait wait_for_room(int fd);
+// bytes, where the platform can tell when that is. With ask_first, asks
+// first without sleeping, and says at_once where there is room already;
+// without, it sleeps at once, and says slept when there is room.
+Wait wait_for_room(int fd, bool ask_first);
 
 // Closes standard output and reports what the close reports: some file
 // systems (NFS, FUSE, quotas) tell of a failed write only then.

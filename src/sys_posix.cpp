@@ -92,13 +92,13 @@ long write_once(int fd, const char *p, size_t n)
     return write(fd, p, n);
 }
 
-Wait wait_for_room(int fd)
+Wait wait_for_room(int fd, bool ask_first)
 {
     if (!can_wait(fd))
         return Wait::none;
-    // Asked first without sleeping, so that the write loop can tell room
-    // at once, which it bounds, from a sleep, which it never counts.
-    int r = writable(fd, false);
+    // poll() asked first without sleeping tells the write loop room at
+    // once, which it bounds, from a sleep, which it never counts.
+    int r = ask_first ? writable(fd, false) : 0;
     if (r > 0)
         return Wait::at_once;
     if (r == 0) {

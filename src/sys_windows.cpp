@@ -102,7 +102,7 @@ long write_once(int fd, const char *p, size_t n)
 
 // A write that takes nothing is waited for in write_once: nothing here
 // says EAGAIN or EINTR.
-Wait wait_for_room(int /*fd*/)
+Wait wait_for_room(int /*fd*/, bool /*ask_first*/)
 {
     return Wait::none;
 }

@@ -710,9 +710,12 @@ TEST_P(ReaderGoneWhileWaiting, EndsAsTheWriteSays)
     run::Options o;
     o.out = kind.out;
     SKIP_WHERE(run::cannot(o));
-    if (o.out == run::Stdout::pty)
+    if (o.out == run::Stdout::pty) {
         SKIP_WHERE(under_wine("wine runs a program on a terminal as on a console, and writes its "
                               "own escape sequences around the output"));
+        SKIP_WHERE(under_wasi("node, resetting a terminal whose master has gone as it exits, fails "
+                              "an assertion of its own and says so on stderr"));
+    }
     if (kind.prefilled) {
         o.args = {"1", "2"};
         o.prefill = true;
