@@ -930,19 +930,42 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InterruptedForEver, testing::Bool(),
                              return p.param ? "file" : "pipe";
                          });
 
-// Writes that take nothing 999 times in a row, then one byte, again and
-// again, as on a terminal that other writers keep locked: each byte starts
-// the count again, so every byte arrives.
-TEST(Contention, ProgressNowAndThenGetsEveryByte)
+// Writes that take nothing many times in a row, then one byte, again and
+// again, within one block: each byte starts the count again, so every
+// byte arrives. Room at once, 999 times in a row, one short of the bound,
+// as on a terminal that other writers keep locked; or room only after a
+// sleep, which is never counted, 1999 times, as on a pipe that other
+// writers keep full.
+struct Busy {
+    const char *mode;
+    unsigned long writes_per_byte;
+    const char *name;
+};
+
+const Busy busy_kinds[] = {
+    {"ready-eagain-mostly", 1000, "room_at_once"},
+    {"slept-eagain-mostly", 2000, "room_after_a_sleep"},
+};
+
+void PrintTo(const Busy &b, std::ostream *os)
+{
+    *os << b.mode;
+}
+
+class Contention : public testing::TestWithParam<Busy> {};
+
+TEST_P(Contention, ProgressNowAndThenGetsEveryByte)
 {
     run::Options o;
-    SKIP_WHERE(without_preload(o, "ready-eagain-mostly"));
+    SKIP_WHERE(without_preload(o, GetParam().mode));
     const std::string counts = count_calls(o);
     o.args = {"42", "-1", "256"};
     const std::string out = "0x00,0x2A,0xFF,0xFF,0x00,0x100,";
     expect_clean(run::start(o), out);
-    EXPECT_EQ(calls_of(counts).writes, out.size() * 1000);
+    EXPECT_EQ(calls_of(counts).writes, out.size() * GetParam().writes_per_byte);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Contention, testing::ValuesIn(busy_kinds), cases::ByName());
 
 // A write or a wait cut short by a signal, once each time: it is made
 // again, and every byte arrives.

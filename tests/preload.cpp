@@ -23,6 +23,12 @@
 //               byte: as a terminal that other writers keep locked, 999
 //               attempts that take nothing, one short of the bound murvant
 //               documents, then progress
+//   slept-eagain-mostly
+//               poll() says there is no room when asked without sleeping,
+//               and room when asked to sleep; write() to stdout fails with
+//               EAGAIN but for every 2000th, which takes one byte: as a
+//               pipe that other writers keep full, murvant losing the race
+//               for room after each sleep, twice the bound in a row
 //   count       nothing is faked
 //
 // Anything else passes through to the C library. In every mode, with
@@ -103,7 +109,11 @@ extern "C" ssize_t write(int fd, const void *p, size_t n)
         errno = EAGAIN;
         return -1;
     }
-    if (shim_is("ready-eagain-mostly"))
+    if (shim_is("slept-eagain-mostly") && writes % 2000 != 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    if (shim_is("ready-eagain-mostly") || shim_is("slept-eagain-mostly"))
         return real(fd, p, n < 1 ? n : 1);
     if (shim_is("write-eintr-always") || (shim_is("write-eintr") && interrupt_now(interrupted_write))) {
         errno = EINTR;
@@ -129,6 +139,11 @@ extern "C" int poll(struct pollfd *fds, nfds_t n, int timeout)
         for (nfds_t i = 0; i < n; ++i)
             fds[i].revents = static_cast<short>(fds[i].events & POLLOUT);
         return static_cast<int>(n);
+    }
+    if (shim_is("slept-eagain-mostly")) {
+        for (nfds_t i = 0; i < n; ++i)
+            fds[i].revents = static_cast<short>(timeout != 0 ? fds[i].events & POLLOUT : 0);
+        return timeout != 0 ? static_cast<int>(n) : 0;
     }
     if (timeout != 0 &&
         (shim_is("poll-eintr-always") || (shim_is("poll-eintr") && interrupt_now(interrupted_poll)))) {
