@@ -43,7 +43,6 @@ static int write_error()
 template <class Char>
 static int run(int argc, Char *argv[])
 {
-    sys::init();
     static char buf[block + murvant::pair_max];
     size_t n = 0;
 

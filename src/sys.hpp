@@ -1,7 +1,7 @@
-// What differs between POSIX and Windows: the entry point, setting the
-// standard streams up, a single write and waiting for room, and closing
-// standard output. sys_posix.cpp (for WASI too) and sys_windows.cpp each
-// define what differs; the build picks one.
+// What differs between POSIX and Windows: the entry point, a single write
+// and waiting for room, closing standard output and the error texts.
+// sys_posix.cpp (for WASI too) and sys_windows.cpp each define what
+// differs; the build picks one.
 #ifndef MURVANT_SYS_HPP
 #define MURVANT_SYS_HPP
 
@@ -9,14 +9,17 @@
 
 namespace sys {
 
-// Makes descriptors 1 and 2 take bytes exactly as they are written.
-void init();
-
 // Writes all n bytes to fd, retrying short and interrupted writes, and a
-// write that says EAGAIN once wait_for_room has waited or was interrupted,
-// but gives up after max_idle_attempts such attempts in a row without one
-// byte taken. On failure returns false with errno set, that of the last
-// attempt. The same on every platform, in sys.cpp.
+// write that says EAGAIN, after waiting for room where the platform can.
+// A wait that sleeps until there is room is never counted: a stopped or
+// slow reader is waited for as long as it takes. What cannot sleep is
+// bounded: after max_idle_attempts attempts since the last byte taken
+// that neither took a byte nor slept (a write interrupted where nothing
+// can wait, a wait interrupted, a wait that says there is room at once
+// and a write that then takes nothing), it gives up. A wait right after a
+// write that took bytes sleeps at once: that write has just filled fd. On failure returns
+// false with errno set, that of the last attempt. The same on every
+// platform, in sys.cpp.
 bool write_all(int fd, const char *p, size_t n);
 constexpr unsigned max_idle_attempts = 1000;
 
@@ -24,12 +27,20 @@ constexpr unsigned max_idle_attempts = 1000;
 // with errno set.
 long write_once(int fd, const char *p, size_t n);
 
-// After a write to fd said EAGAIN: sleeps until fd can take more bytes
-// and returns true, where the platform can tell when that is; otherwise
-// returns false with errno set, EINTR where a signal cut the wait short,
-// and anything else means the write has failed. Never returns true
-// without having waited.
-bool wait_for_room(int fd);
+// How a wait for room ended.
+enum class Wait {
+    none,        // fd is no kind that the platform can wait on; errno kept
+    failed,      // the wait failed, errno says why
+    interrupted, // a signal cut it short (EINTR)
+    at_once,     // there is room, and there was without sleeping
+    slept,       // there is room, after sleeping until there was
+};
+
+// After a write to fd said EAGAIN or EINTR: waits until fd can take more
+// bytes, where the platform can tell when that is. With ask_first, asks
+// first without sleeping, and says at_once where there is room already;
+// without, it sleeps at once, and says slept when there is room.
+Wait wait_for_room(int fd, bool ask_first);
 
 // Closes standard output and reports what the close reports: some file
 // systems (NFS, FUSE, quotas) tell of a failed write only then.

@@ -39,41 +39,43 @@ bool can_wait(int fd)
 // at any optimisation: each import costs start-up time in a dynamically
 // linked program.
 #ifdef __APPLE__
-// Sleeps in select() until fd can take more bytes.
-bool select_writable(int fd)
+// select()'s answer for fd, as writable() gives it.
+int select_writable(int fd, bool sleep)
 {
     if (fd >= FD_SETSIZE) {
         errno = EAGAIN;
-        return false;
+        return -1;
     }
     fd_set set;
     FD_ZERO(&set);
     FD_SET(fd, &set);
-    return select(fd + 1, nullptr, &set, nullptr, nullptr) >= 0;
+    struct timeval now = {0, 0};
+    return select(fd + 1, nullptr, &set, nullptr, sleep ? nullptr : &now);
 }
 #endif
 
-// Sleeps until fd can take more bytes. The flags are not ours to change.
-// Only room is asked for: unread input on a socket or a terminal would
-// wake every poll() at once. An interrupted wait goes back to the write
-// loop, which bounds how often that happens. POLLNVAL, taken as
-// readiness, would spin: select() waits instead where that helps, and
+// Whether fd can take more bytes: 1 if it can, 0 if not yet, -1 with
+// errno set if the wait failed. With sleep, waits until it can. The flags
+// are not ours to change. Only room is asked for: unread input on a
+// socket or a terminal would wake every poll() at once. POLLNVAL, taken
+// as readiness, would spin: select() waits instead where that helps, and
 // anywhere else the write's EAGAIN is the error.
-bool wait_writable(int fd)
+int writable(int fd, bool sleep)
 {
     struct pollfd p = {fd, POLLOUT, 0};
-    if (poll(&p, 1, -1) < 0)
-        return false;
+    const int r = poll(&p, 1, sleep ? -1 : 0);
+    if (r <= 0)
+        return r;
     if ((p.revents & POLLNVAL) != 0) {
 #ifdef __APPLE__
-        return select_writable(fd);
+        return select_writable(fd, sleep);
 #else
         errno = EAGAIN;
-        return false;
+        return -1;
 #endif
     }
     // Readiness, an error or a hang-up: the next write tells which.
-    return true;
+    return 1;
 }
 
 } // namespace
@@ -85,16 +87,26 @@ int main(int argc, char *argv[])
 
 namespace sys {
 
-void init() {}
-
 long write_once(int fd, const char *p, size_t n)
 {
     return write(fd, p, n);
 }
 
-bool wait_for_room(int fd)
+Wait wait_for_room(int fd, bool ask_first)
 {
-    return can_wait(fd) && wait_writable(fd);
+    if (!can_wait(fd))
+        return Wait::none;
+    // poll() asked first without sleeping tells the write loop room at
+    // once, which it bounds, from a sleep, which it never counts.
+    int r = ask_first ? writable(fd, false) : 0;
+    if (r > 0)
+        return Wait::at_once;
+    if (r == 0) {
+        r = writable(fd, true);
+        if (r > 0)
+            return Wait::slept;
+    }
+    return errno == EINTR ? Wait::interrupted : Wait::failed;
 }
 
 bool close_stdout()

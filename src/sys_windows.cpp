@@ -3,9 +3,11 @@
 // Writes go to the descriptor's handle with WriteFile, not through the C
 // runtime's _write: the runtime turns a write that the system takes only
 // in part into a failure of its own, with a stale reason. WriteFile says
-// how much it took, and GetLastError why it failed.
+// how much it took, and GetLastError why it failed; and it takes the bytes
+// as they are: no \n is made \r\n.
 #include "sys.hpp"
 #include "main.hpp"
+#include "windows_write.hpp"
 
 #include <errno.h>
 #include <io.h>
@@ -41,30 +43,16 @@ constexpr size_t write_max = size_t{16} * 1024;
 // this many, so the CPU it costs stays small however late the reader is.
 constexpr unsigned long nowait_sleep_max = 50;
 
-constexpr unsigned long file_type_pipe = 3; // FILE_TYPE_PIPE
-
-// The errno value, and so the text, that POSIX gives for the same fault.
-int errno_of(unsigned long code)
-{
-    switch (code) {
-    case ERROR_BROKEN_PIPE:        // the reader has gone
-    case ERROR_NO_DATA:            // the pipe is being closed
-    case ERROR_PIPE_NOT_CONNECTED: // wine's code for a Unix pipe without a reader
-        return EPIPE;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_INVALID_HANDLE:
-    case ERROR_ACCESS_DENIED: // a handle open for reading only
-        return EBADF;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-    case ERROR_NOT_ENOUGH_QUOTA:
-        return ENOMEM;
-    default:
-        return EIO;
-    }
-}
+static_assert(windows_write::access_denied == ERROR_ACCESS_DENIED &&
+                  windows_write::invalid_handle == ERROR_INVALID_HANDLE &&
+                  windows_write::not_enough_memory == ERROR_NOT_ENOUGH_MEMORY &&
+                  windows_write::outofmemory == ERROR_OUTOFMEMORY &&
+                  windows_write::handle_disk_full == ERROR_HANDLE_DISK_FULL &&
+                  windows_write::broken_pipe == ERROR_BROKEN_PIPE && windows_write::disk_full == ERROR_DISK_FULL &&
+                  windows_write::no_data == ERROR_NO_DATA &&
+                  windows_write::pipe_not_connected == ERROR_PIPE_NOT_CONNECTED &&
+                  windows_write::not_enough_quota == ERROR_NOT_ENOUGH_QUOTA,
+              "the codes are <winerror.h>'s");
 
 // The handle behind descriptor fd, or null with errno set when there is
 // none: the runtime gives -1 for a descriptor it does not know and -2 for
@@ -90,9 +78,6 @@ extern "C" int wmain(int argc, wchar_t *argv[])
 
 namespace sys {
 
-// WriteFile takes the bytes as they are: no \n is made \r\n.
-void init() {}
-
 long write_once(int fd, const char *p, size_t n)
 {
     void *const h = handle_of(fd);
@@ -103,14 +88,12 @@ long write_once(int fd, const char *p, size_t n)
     for (;;) {
         unsigned long written = 0;
         if (WriteFile(h, p, chunk, &written, nullptr) == 0) {
-            errno = errno_of(GetLastError());
+            errno = windows_write::errno_of(GetLastError());
             return -1;
         }
-        // Only a pipe that does not wait takes nothing without failing;
-        // it is not ours to make it wait, so sleep and try again until it
-        // takes bytes or its reader goes. Anything else that takes
-        // nothing is the caller's to report.
-        if (written > 0 || chunk == 0 || GetFileType(h) != file_type_pipe)
+        // A full pipe that does not wait: sleep and try again until it
+        // takes bytes or its reader goes.
+        if (written > 0 || chunk == 0 || !windows_write::nothing_taken_is_full(GetFileType(h)))
             return static_cast<long>(written);
         Sleep(sleep_ms);
         sleep_ms = sleep_ms * 2 < nowait_sleep_max ? sleep_ms * 2 : nowait_sleep_max;
@@ -118,10 +101,10 @@ long write_once(int fd, const char *p, size_t n)
 }
 
 // A write that takes nothing is waited for in write_once: nothing here
-// says EAGAIN.
-bool wait_for_room(int /*fd*/)
+// says EAGAIN or EINTR.
+Wait wait_for_room(int /*fd*/, bool /*ask_first*/)
 {
-    return false;
+    return Wait::none;
 }
 
 bool close_stdout()

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,15 +48,6 @@ std::string on_windows(const char *why)
 std::string under_wine(const char *why)
 {
     return run::wine() ? std::string("not under wine: ") + why : "";
-}
-
-// A runner that cannot tell the CPU time the binary used (the Windows
-// runner under wine) skips the check of it, after the rest of the case.
-std::string without_cpu_time(const run::Result &r)
-{
-    return r.cpu_ms < 0 ? "the rest holds, but this runner cannot tell the CPU time murvant used: "
-                          "wine tells it only to the process itself"
-                        : "";
 }
 
 // What the build gave this run for NAME, MURVANT_<NAME> (a library, a
@@ -126,6 +118,13 @@ std::string expected_for(const Args &args)
     for (const auto &a : args)
         out += model::pair(a);
     return out;
+}
+
+// A path in the system's folder for temporary files that no other run
+// uses.
+std::string temp_path(const std::string &stem)
+{
+    return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(std::random_device{}()))).string();
 }
 
 void expect_clean(const run::Result &r, const std::string &out)
@@ -368,6 +367,36 @@ TEST(WriteError, ClosedStdout)
     expect_write_error(run::start(o), EBADF);
 }
 
+// A stdout open for reading only takes no byte: a write error, and the
+// file is left as it was.
+TEST(WriteError, StdoutOpenForReadingOnly)
+{
+    run::Options o;
+    o.args = {"1"};
+    o.out = run::Stdout::read_only;
+    o.path = temp_path("murvant-read-only");
+    std::ofstream(o.path) << "kept";
+    const auto r = run::start(o);
+    const std::string after = [&o] {
+        std::ifstream in(o.path);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }();
+    (void)std::remove(o.path.c_str());
+    expect_write_error(r, EBADF);
+    EXPECT_EQ(after, "kept");
+}
+
+// A stdout that takes every byte but cannot be closed: the close's
+// failure is reported, as any other.
+TEST(WriteError, StdoutThatCannotBeClosed)
+{
+    run::Options o;
+    o.args = {"1", "-1"};
+    o.out = run::Stdout::unclosable;
+    SKIP_WHERE(run::cannot(o));
+    expect_write_error(run::start(o), EBADF, "0x00,0x01,0xFF,0xFF,");
+}
+
 class DiskFull : public testing::TestWithParam<int> {};
 
 // One short write; a first 16 KiB write of several on Windows, where the
@@ -511,7 +540,6 @@ protected:
 // (node's start-up, the writing itself) is in both.
 void expect_slept_while_waiting(const run::Result &r, const run::Options &o, run::Options base_options)
 {
-    SKIP_WHERE(without_cpu_time(r));
     base_options.first_read_ms = 0;
     const long spent = r.cpu_ms - run::start(base_options).cpu_ms;
     EXPECT_LT(spent, o.first_read_ms / 2)
@@ -621,6 +649,37 @@ TEST(NonBlockingPipe, LateReaderGetsEveryByte)
     expect_slept_while_waiting(r, o);
 }
 
+// A pipe whose writing end does not wait, whose reader comes after 6 s
+// and then takes 2 KiB a millisecond: murvant's output resumes within
+// moments of the reader, and goes on as fast as it reads, and the wait
+// costs little CPU. On Windows (PIPE_NOWAIT) murvant sleeps and tries
+// again: a sleep that grows without a cap, or stays long, or is kept from
+// one write to the next, shows in the time to the last byte; one that never
+// grows, or never sleeps, in the CPU time.
+TEST(NonBlockingPipe, LateReaderIsServedAtOnce)
+{
+    run::Options o;
+    for (int i = 0; i < 5000; ++i) // about 50 KB: a dozen of the pipe's 4 KiB
+        o.args.push_back(std::to_string(i % 2000 - 1000));
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::nonblocking;
+    o.first_read_ms = 6000;
+    o.read_chunk = 2048;
+    o.read_pause_us = 1000;
+    const auto r = run::start(o);
+    expect_clean(r, expected_for(o.args));
+    // Some 25 times the pipe is full again, each a sleep of a millisecond
+    // or two; sleeps of 50 ms would take more than a second.
+    EXPECT_LT(r.drain_ms, 500) << "murvant slept on after the reader came";
+    const long start_up = run::start(Args{"1"}).cpu_ms;
+    // Against the time it waited: under wine, sleeps that double up to
+    // 50 ms cost some 30 ms of CPU over the 6 s, a sixtieth of the wait
+    // is 100 ms, and 1 ms sleeps that never grow cost more.
+    EXPECT_LT(r.cpu_ms - start_up, o.first_read_ms / 60)
+        << "murvant used " << r.cpu_ms - start_up << " ms of CPU while stdout was full for "
+        << o.first_read_ms << " ms";
+}
+
 // A plain pipe read slowly: every byte arrives, even where the launcher
 // made the pipe non-blocking (node does, once a script uses its stdout).
 TEST(Pipe, SlowReaderGetsEveryByte)
@@ -634,31 +693,74 @@ TEST(Pipe, SlowReaderGetsEveryByte)
     expect_clean(run::start(o), expected_for(o.args));
 }
 
-// The reader goes away while murvant waits for room in a full pipe.
-class ReaderGoneWhileWaiting : public testing::TestWithParam<bool> {};
+// The reader goes away while murvant waits for room: each kind of stdout
+// that is waited for, full before the start where the runner can fill it
+// and it stays full, or filled by murvant itself: a terminal's buffers
+// drain by themselves after the filling, and a blocking socket, here with
+// a send timeout, and stopped and continued as it waits, cannot be filled
+// first. The hang-up ends the wait; the write after it tells why: a
+// broken pipe (SIGPIPE, where it is not ignored), or on a terminal whose
+// master has gone, an I/O error.
+struct Gone {
+    run::Stdout out;
+    int code;
+    bool prefilled;
+    const char *name;
+};
 
-TEST_P(ReaderGoneWhileWaiting, EndsAsAnyBrokenPipe)
+const Gone gone_kinds[] = {
+    {run::Stdout::nonblocking, EPIPE, true, "pipe"},
+    {run::Stdout::socketpair, EPIPE, true, "socket"},
+    {run::Stdout::pty, EIO, false, "terminal"},
+    {run::Stdout::socket_timeout, EPIPE, false, "blocking_socket"},
+};
+
+void PrintTo(const Gone &g, std::ostream *os)
 {
+    *os << g.name;
+}
+
+class ReaderGoneWhileWaiting : public testing::TestWithParam<std::tuple<Gone, bool>> {};
+
+TEST_P(ReaderGoneWhileWaiting, EndsAsTheWriteSays)
+{
+    const Gone &kind = std::get<0>(GetParam());
     run::Options o;
-    o.args = {"1", "2"};
-    o.out = run::Stdout::nonblocking;
-    o.prefill = true;
+    o.out = kind.out;
+    SKIP_WHERE(run::cannot(o));
+    if (o.out == run::Stdout::pty) {
+        SKIP_WHERE(under_wine("wine runs a program on a terminal as on a console, and writes its "
+                              "own escape sequences around the output"));
+        SKIP_WHERE(under_wasi("node, resetting a terminal whose master has gone as it exits, fails "
+                              "an assertion of its own and says so on stderr"));
+    }
+    if (kind.prefilled) {
+        o.args = {"1", "2"};
+        o.prefill = true;
+    } else {
+        o.args = many_args();
+        SKIP_WHERE(past_windows_command_line(o.args));
+    }
+    if (o.out == run::Stdout::socket_timeout)
+        o.stop_every_ms = 10;
     o.first_read_ms = 300;
     o.close_unread = true;
-    o.ignore_sigpipe = GetParam();
+    o.ignore_sigpipe = std::get<1>(GetParam());
     if (!o.ignore_sigpipe)
         SKIP_WHERE(under_wasi("WASI has no signals; node ignores SIGPIPE, so the module sees EPIPE"));
     const auto r = run::start(o);
     // Windows has no SIGPIPE: a broken pipe is a write error there.
-    if (o.ignore_sigpipe || run::windows())
-        expect_write_error(r, EPIPE);
+    if (o.ignore_sigpipe || run::windows() || kind.code != EPIPE)
+        expect_write_error(r, kind.code);
     else
         expect_sigpipe(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sigpipe, ReaderGoneWhileWaiting, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool> &p) {
-                             return p.param ? "ignored" : "default";
+INSTANTIATE_TEST_SUITE_P(Kinds, ReaderGoneWhileWaiting,
+                         testing::Combine(testing::ValuesIn(gone_kinds), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Gone, bool>> &p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) ? "_sigpipe_ignored" : "_sigpipe_default");
                          });
 
 // A stop and continue, as job control makes them, interrupts a write that
@@ -674,6 +776,24 @@ TEST(JobControl, StopAndContinueLosesNoByte)
     o.read_chunk = 4096;
     o.read_pause_us = 100;
     o.stop_every_ms = 10;
+    expect_clean(run::start(o), expected_for(o.args));
+}
+
+// The same socket, its reader taking nothing for 3 s while murvant is
+// stopped and continued every 2 ms: a stop interrupts a write blocked
+// there, so a writer that wrote again at once would meet some 1,500
+// interruptions in a row without a byte taken. murvant sleeps in poll()
+// until there is room instead, which no stop cuts short, and every byte
+// arrives.
+TEST(JobControl, StoppedWhileTheReaderPauses)
+{
+    run::Options o;
+    o.args = many_args();
+    SKIP_WHERE(past_windows_command_line(o.args));
+    o.out = run::Stdout::socket_timeout;
+    SKIP_WHERE(run::cannot(o));
+    o.first_read_ms = 3000;
+    o.stop_every_ms = 2;
     expect_clean(run::start(o), expected_for(o.args));
 }
 
@@ -705,6 +825,34 @@ std::string without_preload(run::Options &o, const char *mode)
     return "";
 }
 
+// The calls murvant made, as the preload library counts them: write() to
+// stdout, and poll().
+struct Calls {
+    unsigned long writes = 0;
+    unsigned long polls = 0;
+};
+
+// Has the preload library count murvant's calls into a file of its own;
+// calls_of reads them back once the run is over.
+std::string count_calls(run::Options &o)
+{
+    std::string path = temp_path("murvant-calls");
+    o.env_extra.push_back("MURVANT_SHIM_COUNTS=" + path);
+    return path;
+}
+
+Calls calls_of(const std::string &path)
+{
+    Calls c;
+    std::ifstream in(path);
+    std::string writes, polls;
+    if (!(in >> writes >> c.writes >> polls >> c.polls) || writes != "writes" || polls != "polls")
+        ADD_FAILURE() << "the preload library left no counts in " << path;
+    in.close();
+    (void)std::remove(path.c_str());
+    return c;
+}
+
 // A character device that is not a terminal and says EAGAIN: the kernel
 // calls such a device always writable, so waiting in poll() would spin.
 // It is a failed write like any other, whatever the descriptor's flags.
@@ -728,14 +876,18 @@ INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true), by_bl
 struct PollFault {
     const char *mode;
     int code;
+    unsigned long writes; // how many murvant makes before it gives up
     const char *name;
 };
 
+// Each wait that is interrupted is made again, up to the bound, without a
+// write between; a write that says EAGAIN after a wait that said there was
+// room at once is made again, up to the bound of 1000 attempts.
 const PollFault poll_faults[] = {
-    {"poll-fails", ENOMEM, "fails"},
-    {"poll-nval", EAGAIN, "nval"},
-    {"poll-eintr-always", EINTR, "interrupted"},
-    {"ready-eagain", EAGAIN, "ready_but_eagain"},
+    {"poll-fails", ENOMEM, 1, "fails"},
+    {"poll-nval", EAGAIN, 1, "nval"},
+    {"poll-eintr-always", EINTR, 1, "interrupted"},
+    {"ready-eagain", EAGAIN, 1000, "ready_but_eagain"},
 };
 
 void PrintTo(const PollFault &f, std::ostream *os)
@@ -749,12 +901,19 @@ TEST_P(PollCannotWait, IsAWriteError)
 {
     run::Options o;
     SKIP_WHERE(without_preload(o, GetParam().mode));
+    const std::string counts = count_calls(o);
     o.args = {"1", "2"};
     o.out = run::Stdout::nonblocking;
     o.prefill = true;
     o.first_read_ms = 300;
     const auto r = run::start(o);
     expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z'));
+    // The counts first: the run below writes the same file.
+    const Calls calls = calls_of(counts);
+    EXPECT_EQ(calls.writes, GetParam().writes);
+    // At most two polls an attempt: one asks for room now, one sleeps.
+    EXPECT_GE(calls.polls, 1u);
+    EXPECT_LE(calls.polls, 2000u);
     // Against a run that writes nothing, with the same library loaded.
     run::Options nothing = o;
     nothing.args.clear();
@@ -762,6 +921,76 @@ TEST_P(PollCannotWait, IsAWriteError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PollCannotWait, testing::ValuesIn(poll_faults), cases::ByName());
+
+// Every write interrupted, for ever: on a regular file, which nothing can
+// wait on, each is made again at once; on a pipe with room, after a wait
+// that says so at once. Either way 1000 attempts, then the write error.
+class InterruptedForEver : public testing::TestWithParam<bool> {};
+
+TEST_P(InterruptedForEver, EndsAtTheBound)
+{
+    run::Options o;
+    SKIP_WHERE(without_preload(o, "write-eintr-always"));
+    const std::string counts = count_calls(o);
+    o.args = {"1", "2"};
+    o.timeout_s = 10;
+    const bool file = GetParam();
+    if (file) {
+        o.out = run::Stdout::file;
+        o.path = counts + ".out";
+        std::ofstream(o.path).close();
+    }
+    const auto r = run::start(o);
+    if (file)
+        (void)std::remove(o.path.c_str());
+    expect_write_error(r, EINTR);
+    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
+    const Calls calls = calls_of(counts);
+    EXPECT_EQ(calls.writes, 1000u);
+    EXPECT_EQ(calls.polls, file ? 0u : 1000u) << "a file is never waited on; a pipe with room, once a write";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, InterruptedForEver, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &p) {
+                             return p.param ? "file" : "pipe";
+                         });
+
+// Writes that take nothing many times in a row, then one byte, again and
+// again, within one block: each byte starts the count again, so every
+// byte arrives. Room at once, 999 times in a row, one short of the bound,
+// as on a terminal that other writers keep locked; or room only after a
+// sleep, which is never counted, 1999 times, as on a pipe that other
+// writers keep full.
+struct Busy {
+    const char *mode;
+    unsigned long writes_per_byte;
+    const char *name;
+};
+
+const Busy busy_kinds[] = {
+    {"ready-eagain-mostly", 1000, "room_at_once"},
+    {"slept-eagain-mostly", 2000, "room_after_a_sleep"},
+};
+
+void PrintTo(const Busy &b, std::ostream *os)
+{
+    *os << b.mode;
+}
+
+class Contention : public testing::TestWithParam<Busy> {};
+
+TEST_P(Contention, ProgressNowAndThenGetsEveryByte)
+{
+    run::Options o;
+    SKIP_WHERE(without_preload(o, GetParam().mode));
+    const std::string counts = count_calls(o);
+    o.args = {"42", "-1", "256"};
+    const std::string out = "0x00,0x2A,0xFF,0xFF,0x00,0x100,";
+    expect_clean(run::start(o), out);
+    EXPECT_EQ(calls_of(counts).writes, out.size() * GetParam().writes_per_byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Contention, testing::ValuesIn(busy_kinds), cases::ByName());
 
 // A write or a wait cut short by a signal, once each time: it is made
 // again, and every byte arrives.
@@ -771,9 +1000,13 @@ TEST_P(Interrupted, IsRetried)
 {
     run::Options o;
     SKIP_WHERE(without_preload(o, GetParam()));
+    const std::string counts = count_calls(o);
     o.args = {"42", "-1", "256"};
     o.out = run::Stdout::nonblocking;
     expect_full_and_drained_late(o, "0x00,0x2A,0xFF,0xFF,0x00,0x100,");
+    // The write after the interruption, or after the wait made again, is
+    // the one that goes through: murvant sleeps until there is room first.
+    EXPECT_EQ(calls_of(counts).writes, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, Interrupted, testing::Values("write-eintr", "poll-eintr"),
@@ -930,8 +1163,9 @@ INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true), by_blocking
 // Files that fail in other ways, each a write error with its reason, in
 // bounded time and with little CPU: every write interrupted, so retried
 // only up to the bound; every write taking nothing with no reason given,
-// so the disk is called full; an interrupted close. Where a launcher
-// cannot pass the fault on, the row says why.
+// so the disk is called full; an interrupted close; a write that fails
+// and a close that would fail too, where the write's reason is the one
+// told. Where a launcher cannot pass the fault on, the row says why.
 struct FileFault {
     const char *file;
     int code;
@@ -952,6 +1186,7 @@ const FileFault file_faults[] = {
     {"close-eintr", EINTR, "close_interrupted",
      "wine does not pass on an error that a file system reports at close",
      "node calls a close that fails with EINTR a success"},
+    {"full-eio", ENOSPC, "write_and_close_fail", nullptr, nullptr},
 };
 
 void PrintTo(const FileFault &f, std::ostream *os)

@@ -7,6 +7,7 @@
 //   eagain      fails every write with EAGAIN, as some network file systems
 //               do, whether the file was opened non-blocking or not
 //   eintr       fails every write with EINTR
+//   full-eio    fails every write with ENOSPC, and then the flush with EIO
 //   zero        takes no byte of any write, and says no more than that
 //   first       fails the first write since it was opened with EIO, and
 //               keeps what every other write gives it, as good does
@@ -43,7 +44,8 @@ std::string pid_file; // MOUNTPOINT.pid
 // Used by one thread only.
 File files[] = {
     {"good", 0, 0, {}, 0},   {"eio", 0, EIO, {}, 0},   {"close-eintr", 0, EINTR, {}, 0},
-    {"eagain", EAGAIN, 0, {}, 0}, {"eintr", EINTR, 0, {}, 0}, {"zero", 0, 0, {}, 0},
+    {"eagain", EAGAIN, 0, {}, 0}, {"eintr", EINTR, 0, {}, 0}, {"full-eio", ENOSPC, EIO, {}, 0},
+    {"zero", 0, 0, {}, 0},
     {"first", 0, 0, {}, 0},  {"second", 0, 0, {}, 0},
 };
 

@@ -213,6 +213,8 @@ bool wine()
 
 std::string cannot(const Options &options)
 {
+    if (options.out == Stdout::unclosable)
+        return "no POSIX descriptor fails to close but by its file system, as the FUSE cases have it";
 #ifndef F_SETPIPE_SZ
     if (options.out == Stdout::small_pipe)
         return "this system cannot shrink a pipe (Linux's F_SETPIPE_SZ)";
@@ -335,6 +337,12 @@ Result start_once(const Options &options)
         posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(),
                                          O_WRONLY | O_TRUNC | (options.open_nonblocking ? O_NONBLOCK : 0), 0);
         break;
+    case Stdout::read_only:
+        out.close_end(0);
+        posix_spawn_file_actions_addopen(&fa, 1, options.path.c_str(), O_RDONLY, 0);
+        break;
+    case Stdout::unclosable:
+        throw std::runtime_error(cannot(options));
     }
 
     Result result;
@@ -429,6 +437,9 @@ Result start_once(const Options &options)
             const ssize_t n = read(fds[i].fd, buf, chunk[i]);
             if (n > 0) {
                 sink[i]->append(buf, static_cast<std::size_t>(n));
+                if (i == 0)
+                    result.drain_ms = static_cast<long>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - first_read).count());
                 if (i == 0 && options.read_pause_us > 0)
                     std::this_thread::sleep_for(std::chrono::microseconds(options.read_pause_us));
                 if (i == 0 && options.close_after > 0 &&

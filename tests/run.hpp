@@ -38,6 +38,9 @@ enum class Stdout {
     socket_timeout, // a blocking stream socket read by the test, its send
                     // timeout (SO_SNDTIMEO) 10 s: a stop and continue then
                     // interrupts a write
+    read_only,   // Options::path, opened for reading only
+    unclosable,  // (Windows) a pipe read by the test whose handle cannot be closed
+                 // (HANDLE_FLAG_PROTECT_FROM_CLOSE): closing it fails
 };
 
 struct Options {
@@ -46,7 +49,7 @@ struct Options {
     Stdout out = Stdout::pipe;
     bool ignore_sigpipe = false; // start with SIGPIPE ignored
     std::vector<std::string> env_extra;
-    std::string path;            // for Stdout::file
+    std::string path;            // for Stdout::file and Stdout::read_only
     bool open_nonblocking = false; // open Stdout::file with O_NONBLOCK
     int timeout_s = 0;           // cap on the run; 0 takes MURVANT_TIMEOUT
     bool prefill = false;        // fill stdout before the start (the O_NONBLOCK kinds)
@@ -69,8 +72,11 @@ struct Result {
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
     std::size_t prefilled = 0; // filler bytes at the start of out
-    long cpu_ms = 0;           // user and system time the process used, or -1 where
-                               // the runner cannot tell (the Windows runner under wine)
+    long cpu_ms = 0;           // user and system time the process used (under wine,
+                               // for the Windows runner, that of its main thread,
+                               // where all of murvant's work is done)
+    long drain_ms = -1;        // from the reader's start (Options::first_read_ms) to
+                               // the last byte of stdout, or -1 where none came
 };
 
 // One run of the binary, as options asks (run.cpp, run_windows.cpp).

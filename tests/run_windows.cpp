@@ -142,8 +142,9 @@ struct Pipe {
 // Reads h into sink, as Options asks of stdout when out is true: a first
 // read only after first_read_ms (or a close then, with close_unread),
 // read_chunk at a time with read_pause_us between, a close once
-// close_after bytes are in. Ends when the writers have all gone.
-void drain(Handle &h, std::string &sink, const Options &o, bool out, std::size_t prefilled)
+// close_after bytes are in, and the time from the first read to the last
+// byte in result.drain_ms. Ends when the writers have all gone.
+void drain(Handle &h, std::string &sink, const Options &o, bool out, Result &result)
 {
     if (out && o.first_read_ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(o.first_read_ms));
@@ -151,6 +152,7 @@ void drain(Handle &h, std::string &sink, const Options &o, bool out, std::size_t
         h.close();
         return;
     }
+    const auto began = std::chrono::steady_clock::now();
     const DWORD chunk = out ? static_cast<DWORD>(std::min(std::max(o.read_chunk, 1), 65536)) : 65536;
     static thread_local char buf[65536];
     for (;;) {
@@ -160,29 +162,32 @@ void drain(Handle &h, std::string &sink, const Options &o, bool out, std::size_t
         sink.append(buf, n);
         if (!out)
             continue;
+        result.drain_ms = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
         if (o.read_pause_us > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(o.read_pause_us));
-        if (o.close_after > 0 && sink.size() >= prefilled + static_cast<std::size_t>(o.close_after))
+        if (o.close_after > 0 && sink.size() >= result.prefilled + static_cast<std::size_t>(o.close_after))
             break;
     }
     h.close();
 }
 
-// Whether the runner runs under wine, which tells no process's CPU time
-// but the caller's own (it says 0).
+// Whether the runner runs under wine, which tells no other process's CPU
+// time (it says 0), but does tell that of another process's thread.
 bool under_wine()
 {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// The user and kernel time of process, in ms, or -1 under wine.
-long cpu_ms_of(HANDLE process)
+// The user and kernel time of process, in ms; under wine, that of thread,
+// its main thread, which does all of murvant's work.
+long cpu_ms_of(HANDLE process, HANDLE thread)
 {
-    if (under_wine())
-        return -1;
     FILETIME created, exited, kernel, user;
-    if (GetProcessTimes(process, &created, &exited, &kernel, &user) == 0)
+    const BOOL ok = under_wine() ? GetThreadTimes(thread, &created, &exited, &kernel, &user)
+                                 : GetProcessTimes(process, &created, &exited, &kernel, &user);
+    if (ok == 0)
         fail("GetProcessTimes");
     const auto ticks = [](const FILETIME &t) {
         return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
@@ -330,16 +335,24 @@ Result start_once(const Options &options)
         // The reader closes before the child starts, so no write can succeed.
         out.server.close();
         break;
+    case Stdout::unclosable:
+        // The flag goes with the handle into the child.
+        if (SetHandleInformation(out.client.h, HANDLE_FLAG_PROTECT_FROM_CLOSE, HANDLE_FLAG_PROTECT_FROM_CLOSE) == 0)
+            fail("SetHandleInformation");
+        break;
     case Stdout::nonblocking: {
         DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
         if (SetNamedPipeHandleState(out.client.h, &mode, nullptr, nullptr) == 0)
             fail("SetNamedPipeHandleState");
         break;
     }
-    case Stdout::file: {
+    case Stdout::file:
+    case Stdout::read_only: {
         SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-        file.reset(CreateFileW(widen(options.path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  &inherit, CREATE_ALWAYS, 0, nullptr));
+        const bool write = options.out == Stdout::file;
+        file.reset(CreateFileW(widen(options.path).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING,
+                               0, nullptr));
         if (file.h == nullptr)
             fail("CreateFileW");
         child_out = file.h;
@@ -384,7 +397,10 @@ Result start_once(const Options &options)
     }
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
-    // Only the child holds its ends now, so a read ends when it does.
+    // Only the child holds its ends now, so a read ends when it does; the
+    // child's copy of an unclosable handle stays so.
+    if (options.out == Stdout::unclosable)
+        (void)SetHandleInformation(out.client.h, HANDLE_FLAG_PROTECT_FROM_CLOSE, 0);
     out.client.close();
     err.client.close();
     file.close();
@@ -392,8 +408,9 @@ Result start_once(const Options &options)
     std::thread out_reader;
     if (out.server.h != nullptr)
         out_reader = std::thread(drain, std::ref(out.server), std::ref(result.out), std::cref(options), true,
-                                 result.prefilled);
-    std::thread err_reader(drain, std::ref(err.server), std::ref(result.err), std::cref(options), false, 0);
+                                 std::ref(result));
+    std::thread err_reader(drain, std::ref(err.server), std::ref(result.err), std::cref(options), false,
+                           std::ref(result));
 
     const DWORD waited = WaitForSingleObject(process.h, static_cast<DWORD>(timeout_s * 1000));
     if (waited != WAIT_OBJECT_0) {
@@ -414,7 +431,7 @@ Result start_once(const Options &options)
     if (GetExitCodeProcess(process.h, &code) == 0)
         fail("GetExitCodeProcess");
     result.status = static_cast<int>(code);
-    result.cpu_ms = cpu_ms_of(process.h);
+    result.cpu_ms = cpu_ms_of(process.h, thread.h);
     return result;
 }
 

@@ -1,10 +1,14 @@
-// Table-driven tests of the conversion and the pair formatting.
+// Table-driven tests of the conversion, the pair formatting and the
+// meaning of a Windows write's outcome.
 #include "cases.hpp"
 #include "murvant.hpp"
+#include "windows_write.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -136,6 +140,53 @@ TEST(FormatPair, EveryLowByteAndSignBoundary)
         char out[murvant::pair_max];
         EXPECT_EQ(std::string(out, murvant::format_pair(row.value, out)), row.pair) << row.value;
     }
+}
+
+// Each code a Windows write can fail with, as the reason POSIX gives for
+// the same fault; any other code is an I/O error.
+TEST(WindowsWrite, EachErrorCodeHasItsReason)
+{
+    namespace w = windows_write;
+    const struct {
+        unsigned long code;
+        int errno_value;
+        const char *what;
+    } rows[] = {
+        {w::broken_pipe, EPIPE, "the reader has gone"},
+        {w::no_data, EPIPE, "the pipe is being closed"},
+        {w::pipe_not_connected, EPIPE, "wine: a Unix pipe without a reader"},
+        {w::disk_full, ENOSPC, "disk full"},
+        {w::handle_disk_full, ENOSPC, "disk full, at the handle"},
+        {w::invalid_handle, EBADF, "no handle"},
+        {w::access_denied, EBADF, "a handle open for reading only"},
+        {w::not_enough_memory, ENOMEM, "out of memory"},
+        {w::outofmemory, ENOMEM, "out of memory, the other code"},
+        {w::not_enough_quota, ENOMEM, "out of quota"},
+        {0, EIO, "no error given"},
+        {1, EIO, "ERROR_INVALID_FUNCTION"},
+        {31, EIO, "ERROR_GEN_FAILURE"},
+        {1117, EIO, "ERROR_IO_DEVICE"},
+        {0xFFFFFFFFul, EIO, "the largest code"},
+    };
+    for (const auto &row : rows)
+        EXPECT_STREQ(std::strerror(w::errno_of(row.code)), std::strerror(row.errno_value))
+            << row.code << ": " << row.what;
+}
+
+// A write that takes nothing is made again on a pipe, which may be one
+// that does not wait, and on nothing else.
+TEST(WindowsWrite, NothingTakenIsRetriedOnAPipeOnly)
+{
+    const struct {
+        unsigned long file_type;
+        bool retried;
+        const char *what;
+    } rows[] = {
+        {3, true, "FILE_TYPE_PIPE"}, {1, false, "FILE_TYPE_DISK"},   {2, false, "FILE_TYPE_CHAR"},
+        {0, false, "FILE_TYPE_UNKNOWN"}, {0x8000, false, "FILE_TYPE_REMOTE"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(windows_write::nothing_taken_is_full(row.file_type), row.retried) << row.what;
 }
 
 } // namespace

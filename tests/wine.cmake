@@ -18,9 +18,11 @@
 # runs the whole table as well, so that the suite a Windows host runs stays
 # proven.
 option(MURVANT_WINDOWS_RUNNER_ALL "The Windows runner runs every end-to-end case under wine, not only those that only it can make" OFF)
-# The cases whose stdout is Stdout::nonblocking and that a Windows program
-# can run: with the Windows runner, a PIPE_NOWAIT pipe.
-set(MURVANT_PIPE_NOWAIT_CASES "NonBlockingPipe.*:Kinds/NonBlocking.*/pipe:Sigpipe/ReaderGoneWhileWaiting.*")
+# The cases that only the Windows runner can make: those whose stdout is
+# Stdout::nonblocking, with it a PIPE_NOWAIT pipe, and a stdout whose
+# handle cannot be closed.
+set(MURVANT_WINDOWS_RUNNER_CASES "NonBlockingPipe.*:Kinds/NonBlocking.*/pipe:\
+Kinds/ReaderGoneWhileWaiting.*/pipe_*:WriteError.StdoutThatCannotBeClosed")
 function(murvant_wine_tests exe wine runner)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS;WINDOWS_RUNNER" "ENV")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
@@ -42,11 +44,11 @@ function(murvant_wine_tests exe wine runner)
   set_tests_properties(wine.start wine.stop PROPERTIES ENVIRONMENT "${wine_env}" LABELS windows)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP e2e TIMEOUT 300 WORKING_DIRECTORY ${dir})
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP e2e TIMEOUT 60)
-  # The native runner leaves the PIPE_NOWAIT cases to the Windows runner,
+  # The native runner leaves those cases to the Windows runner,
   # where there is one; with MURVANT_WINDOWS_RUNNER_ALL both run the table.
   set(native_filter "")
   if(arg_WINDOWS_RUNNER AND NOT MURVANT_WINDOWS_RUNNER_ALL)
-    set(native_filter "-${MURVANT_PIPE_NOWAIT_CASES}")
+    set(native_filter "-${MURVANT_WINDOWS_RUNNER_CASES}")
   endif()
   murvant_e2e_suite(${runner} ${exe} LAUNCHER ${wine} KIND wine FUSEFS "${arg_FUSEFS}"
     LABEL windows FILTER "${native_filter}" ENV ${wine_env} ${arg_ENV})
@@ -56,7 +58,7 @@ function(murvant_wine_tests exe wine runner)
     # failed to start it.
     set_target_properties(${arg_WINDOWS_RUNNER} PROPERTIES CROSSCOMPILING_EMULATOR
       "${CMAKE_COMMAND};-E;env;${wine_env};sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run;${wine}")
-    set(filter ${MURVANT_PIPE_NOWAIT_CASES})
+    set(filter ${MURVANT_WINDOWS_RUNNER_CASES})
     if(MURVANT_WINDOWS_RUNNER_ALL)
       set(filter "")
     endif()
