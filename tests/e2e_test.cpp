@@ -541,6 +541,11 @@ protected:
 void expect_slept_while_waiting(const run::Result &r, const run::Options &o, run::Options base_options)
 {
     base_options.first_read_ms = 0;
+    // The calls counted are those of the run r; this one counts none.
+    auto &env = base_options.env_extra;
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [](const std::string &e) { return e.rfind("MURVANT_SHIM_COUNTS=", 0) == 0; }),
+              env.end());
     const long spent = r.cpu_ms - run::start(base_options).cpu_ms;
     EXPECT_LT(spent, o.first_read_ms / 2)
         << "murvant used " << spent << " ms of CPU more than without a wait, while it waited "
@@ -908,7 +913,6 @@ TEST_P(PollCannotWait, IsAWriteError)
     o.first_read_ms = 300;
     const auto r = run::start(o);
     expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z'));
-    // The counts first: the run below writes the same file.
     const Calls calls = calls_of(counts);
     EXPECT_EQ(calls.writes, GetParam().writes);
     // At most two polls an attempt: one asks for room now, one sleeps.
