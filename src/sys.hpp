@@ -17,9 +17,9 @@ namespace sys {
 // that neither took a byte nor slept (a write interrupted where nothing
 // can wait, a wait interrupted, a wait that says there is room at once
 // and a write that then takes nothing), it gives up. A wait right after a
-// write that took bytes sleeps at once: that write has just filled fd. On failure returns
-// false with errno set, that of the last attempt. The same on every
-// platform, in sys.cpp.
+// write that took bytes sleeps at once, uncounted: that write has most
+// likely just filled fd. On failure returns false with errno set, that of
+// the last attempt. The same on every platform, in sys.cpp.
 bool write_all(int fd, const char *p, size_t n);
 constexpr unsigned max_idle_attempts = 1000;
 

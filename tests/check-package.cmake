@@ -133,11 +133,11 @@ elseif(KIND STREQUAL "tgz")
     message(FATAL_ERROR "the tarball lacks share/doc/murvant/LICENSE")
   endif()
   # Hardened as the .deb is, in the tree's unstripped BINARY, whose symbols
-  # name the tool's own functions (namespaces sys and program): stack
-  # canaries in some of them, whatever the C library's own functions do,
-  # and RELRO.
+  # name the tool's own functions (namespaces sys and program, and the
+  # unnamed one of its sources): stack canaries in some of them, whatever
+  # the C library's own functions do, and RELRO.
   run(${NM} --defined-only ${BINARY})
-  string(REGEX MATCHALL "[ \t](_ZN(3sys|7program)[A-Za-z0-9_]+)\n" own "${out}")
+  string(REGEX MATCHALL "[ \t](_ZN(3sys|7program|12_GLOBAL__N_1)[A-Za-z0-9_]+)\n" own "${out}")
   list(TRANSFORM own STRIP)
   list(REMOVE_DUPLICATES own)
   if(NOT own)

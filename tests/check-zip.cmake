@@ -34,6 +34,8 @@ function(run name)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} TIMEOUT 300
     RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
   if(NOT rc EQUAL 0)
+    # No wineserver outlives the check.
+    execute_process(COMMAND ${WINESERVER} -k)
     message(FATAL_ERROR "${name}: status ${rc}\n${stdout}${stderr}")
   endif()
   set(out "${stdout}" PARENT_SCOPE)

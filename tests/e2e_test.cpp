@@ -961,7 +961,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, InterruptedForEver, testing::Bool(),
 
 // Writes that take nothing many times in a row, then one byte, again and
 // again, within one block: each byte starts the count again, so every
-// byte arrives. Room at once, 999 times in a row, one short of the bound,
+// byte arrives. Room at once, 999 times in a row (before the first byte,
+// one short of the bound; after a byte the first wait sleeps, uncounted),
 // as on a terminal that other writers keep locked; or room only after a
 // sleep, which is never counted, 1999 times, as on a pipe that other
 // writers keep full.

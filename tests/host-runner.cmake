@@ -21,6 +21,14 @@ set(emulator "")
 set(launcher_kind none)
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator_name)
+  list(LENGTH CMAKE_CROSSCOMPILING_EMULATOR emulator_words)
+  if(emulator_words GREATER 1)
+    # The runner starts the binary under one program, with no arguments
+    # of its own.
+    message(FATAL_ERROR "This build's tests run under CMAKE_CROSSCOMPILING_EMULATOR, "
+      "'${CMAKE_CROSSCOMPILING_EMULATOR}', which has arguments: name one program, "
+      "a script that passes them if need be, or turn MURVANT_BUILD_TESTS off")
+  endif()
   # Debian's wine64 is not on PATH.
   find_program(emulator_program NAMES ${emulator_name} PATHS /usr/lib/wine NO_CACHE)
   if(WIN32)

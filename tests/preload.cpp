@@ -21,8 +21,8 @@
 //   ready-eagain-mostly
 //               the same, but every 1000th write() to stdout takes one
 //               byte: as a terminal that other writers keep locked, 999
-//               attempts that take nothing, one short of the bound murvant
-//               documents, then progress
+//               attempts that take nothing (before the first byte, one
+//               short of the bound murvant documents), then progress
 //   slept-eagain-mostly
 //               poll() says there is no room when asked without sleeping,
 //               and room when asked to sleep; write() to stdout fails with
@@ -71,6 +71,9 @@ bool interrupt_now(bool &last)
 
 unsigned long writes = 0;
 unsigned long polls = 0;
+// Set once murvant has exited: descriptor 1 is closed by then, and the
+// counts file may get it, whose writes must pass through untouched.
+bool exited = false;
 
 // Writes the counts, when murvant exits.
 struct Counts {
@@ -82,6 +85,7 @@ struct Counts {
         const char *path = std::getenv("MURVANT_SHIM_COUNTS");
         if (path == nullptr || *path == '\0')
             return;
+        exited = true;
         if (std::FILE *f = std::fopen(path, "w")) {
             (void)std::fprintf(f, "writes %lu polls %lu\n", writes, polls);
             (void)std::fclose(f);
@@ -102,7 +106,7 @@ F next(const char *name)
 extern "C" ssize_t write(int fd, const void *p, size_t n)
 {
     static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
-    if (fd != 1)
+    if (fd != 1 || exited)
         return real(fd, p, n);
     ++writes;
     struct stat st = {};
