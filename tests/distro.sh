@@ -39,8 +39,10 @@ link_own=(-z,relro -z,now)
 count() { grep -o -F -e "$1" <<< "$2" | wc -l; }
 check_lines() { # check_lines LOG COMPILE-FLAGS LINK-FLAGS: the tool's compile and link lines in LOG
   local log=$1 compile link flag
-  compile=$(grep -E -e ' -c [^ ]*/src/sys\.cpp$' "$log" | head -n 1)
-  link=$(grep -E -e 'CMakeFiles/murvant_objects\.dir/src/sys\.cpp\.o .*-o murvant( |$)' "$log" | head -n 1)
+  # A path with a space in it is quoted on the line; a line that is not
+  # there is reported below, not ended by set -e.
+  compile=$(grep -E -e ' -c ("[^"]*|[^ ]*)/src/sys\.cpp"?$' "$log" | head -n 1) || true
+  link=$(grep -E -e 'CMakeFiles/murvant_objects\.dir/src/sys\.cpp\.o .*-o murvant( |$)' "$log" | head -n 1) || true
   [ -n "$compile" ] && [ -n "$link" ] || fail "no compile or link line of murvant in $log"
   for flag in "${compile_own[@]}"; do
     [ "$(count "$flag" "$compile")" -eq "$(count "$flag" "$2")" ] ||
@@ -55,6 +57,13 @@ check_lines() { # check_lines LOG COMPILE-FLAGS LINK-FLAGS: the tool's compile a
   echo "$kind: the tool's compile and link lines carry none of the presets' flags beside the distribution's"
 }
 
+case $work in
+*[[:space:]]*)
+  # rpmbuild splits its source paths at spaces, and -ffile-prefix-map,
+  # which Arch's flags give, takes no space in its folder either.
+  [ "$kind" = deb ] || skip "the folder $work has white space in its path, which $kind's build cannot take"
+  ;;
+esac
 rm -rf "$work"
 mkdir -p "$work"
 summary="Turn decimal integers into hexadecimal byte pairs"
