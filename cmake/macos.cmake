@@ -11,8 +11,15 @@ if(NOT MURVANT_ZIG)
 endif()
 # CMake's own test projects read this file again: they take the zig found.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MURVANT_ZIG)
-set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc ${MURVANT_ZIG} cc)
-set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc ${MURVANT_ZIG} c++)
+# The compiler's arguments reach the command line unquoted: zig goes by
+# its path from zig-cc's folder, which holds no folder's name of the
+# checkout's, so a checkout whose path has a space works.
+cmake_path(RELATIVE_PATH MURVANT_ZIG BASE_DIRECTORY ${CMAKE_CURRENT_LIST_DIR} OUTPUT_VARIABLE murvant_zig_path)
+if(murvant_zig_path MATCHES "[ \t]")
+  message(FATAL_ERROR "${MURVANT_ZIG} (MURVANT_ZIG): name a zig whose path from ${CMAKE_CURRENT_LIST_DIR} has no space")
+endif()
+set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc ${murvant_zig_path} cc)
+set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig-cc ${murvant_zig_path} c++)
 set(CMAKE_C_COMPILER_TARGET ${murvant_zig_target})
 set(CMAKE_CXX_COMPILER_TARGET ${murvant_zig_target})
 # Zig's archiver is a subcommand; Debian's LLVM tools (llvm) handle Mach-O.
