@@ -427,6 +427,20 @@ TEST(WriteError, ReaderGoneWithSigpipeIgnored)
     expect_write_error(run::start(o), EPIPE);
 }
 
+// stderr a full pipe that does not wait, read only late: the error line
+// waits for room as the output does, and arrives whole.
+TEST(WriteError, StderrFullUntilReadLate)
+{
+    run::Options o;
+    o.args = {"1", "2"};
+    o.out = run::Stdout::gone;
+    o.ignore_sigpipe = true;
+    o.stderr_full = true;
+    SKIP_WHERE(run::cannot(o));
+    o.first_read_ms = 300;
+    expect_write_error(run::start(o), EPIPE);
+}
+
 // A pipe smaller than one write whose reader takes a byte and goes while
 // murvant waits for room: the write is taken in part, and the rest fails
 // as a broken pipe.
@@ -831,10 +845,11 @@ std::string without_preload(run::Options &o, const char *mode)
 }
 
 // The calls murvant made, as the preload library counts them: write() to
-// stdout, and poll().
+// stdout, and poll(), and the time-outs poll() was given, each once.
 struct Calls {
     unsigned long writes = 0;
     unsigned long polls = 0;
+    std::vector<int> timeouts;
 };
 
 // Has the preload library count murvant's calls into a file of its own;
@@ -850,11 +865,18 @@ Calls calls_of(const std::string &path)
 {
     Calls c;
     std::ifstream in(path);
-    std::string writes, polls;
-    if (!(in >> writes >> c.writes >> polls >> c.polls) || writes != "writes" || polls != "polls")
+    std::string writes, polls, timeouts;
+    if (!(in >> writes >> c.writes >> polls >> c.polls >> timeouts) || writes != "writes" ||
+        polls != "polls" || timeouts != "timeouts")
         ADD_FAILURE() << "the preload library left no counts in " << path;
+    for (int t = 0; in >> t;)
+        c.timeouts.push_back(t);
     in.close();
     (void)std::remove(path.c_str());
+    // Every wait asks at once or sleeps until there is room: one with a
+    // time-out would give up on a reader that comes later than that.
+    for (const int t : c.timeouts)
+        EXPECT_TRUE(t == 0 || t == -1) << "poll() was given a time-out of " << t << " ms";
     return c;
 }
 
@@ -867,7 +889,12 @@ TEST_P(DeviceEagain, IsAWriteError)
 {
     run::Options o;
     SKIP_WHERE(without_preload(o, "eagain"));
+    const std::string counts = count_calls(o);
     expect_eagain_is_an_error(o, "/dev/null", GetParam());
+    // One write, never made again, and no wait.
+    const Calls calls = calls_of(counts);
+    EXPECT_EQ(calls.writes, 1u);
+    EXPECT_EQ(calls.polls, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true), by_blocking);
@@ -875,24 +902,35 @@ INSTANTIATE_TEST_SUITE_P(Open, DeviceEagain, testing::Values(false, true), by_bl
 // poll() that cannot wait for a full pipe: failing, or answering POLLNVAL
 // (on Linux and the BSDs only a closed descriptor gets that, so there is
 // nothing else to wait with), interrupted every time, or saying there is
-// room while every write says EAGAIN. Each is a write error, at once or
-// after a bounded number of attempts, never a spin until the late reader
-// makes room.
+// room while every write says EAGAIN: from the start, after a write that
+// took a few bytes, or every other time, after a sleep between. Each is a
+// write error, at once or after a bounded number of attempts, never a spin
+// until the late reader makes room.
 struct PollFault {
     const char *mode;
     int code;
     unsigned long writes; // how many murvant makes before it gives up
+    unsigned long polls;
+    const char *taken; // what the writes took, after the filler
     const char *name;
 };
 
 // Each wait that is interrupted is made again, up to the bound, without a
-// write between; a write that says EAGAIN after a wait that said there was
-// room at once is made again, up to the bound of 1000 attempts.
+// write between: two polls each, one that asks, one that sleeps. A write
+// that says EAGAIN after a wait that said there was room at once is made
+// again, up to the bound of 1000 attempts. A sleep is never counted: not
+// the one that waits for the late reader, nor the one right after a write
+// that took bytes, nor those between the rooms at once.
 const PollFault poll_faults[] = {
-    {"poll-fails", ENOMEM, 1, "fails"},
-    {"poll-nval", EAGAIN, 1, "nval"},
-    {"poll-eintr-always", EINTR, 1, "interrupted"},
-    {"ready-eagain", EAGAIN, 1000, "ready_but_eagain"},
+    {"poll-fails", ENOMEM, 1, 1, "", "fails"},
+    {"poll-nval", EAGAIN, 1, 1, "", "nval"},
+    {"poll-eintr-always", EINTR, 1, 2000, "", "interrupted"},
+    {"ready-eagain", EAGAIN, 1000, 1000, "", "ready_but_eagain"},
+    // The pipe is full, a sleep until the reader comes, 4 bytes taken, a
+    // sleep, then the bound.
+    {"taken-then-ready-eagain", EAGAIN, 1003, 1003, "0x00", "ready_but_eagain_after_bytes"},
+    // Each room at once but the first after a sleep, whose ask said no room.
+    {"ready-eagain-alternating", EAGAIN, 1999, 2998, "", "ready_but_eagain_between_sleeps"},
 };
 
 void PrintTo(const PollFault &f, std::ostream *os)
@@ -911,13 +949,12 @@ TEST_P(PollCannotWait, IsAWriteError)
     o.out = run::Stdout::nonblocking;
     o.prefill = true;
     o.first_read_ms = 300;
+    o.timeout_s = 10; // a spin runs into it
     const auto r = run::start(o);
-    expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z'));
+    expect_write_error(r, GetParam().code, std::string(r.prefilled, 'z') + GetParam().taken);
     const Calls calls = calls_of(counts);
     EXPECT_EQ(calls.writes, GetParam().writes);
-    // At most two polls an attempt: one asks for room now, one sleeps.
-    EXPECT_GE(calls.polls, 1u);
-    EXPECT_LE(calls.polls, 2000u);
+    EXPECT_EQ(calls.polls, GetParam().polls);
     // Against a run that writes nothing, with the same library loaded.
     run::Options nothing = o;
     nothing.args.clear();
@@ -1089,7 +1126,47 @@ TEST(FuseFile, NothingToWriteIsNoError)
     expect_clean(run::start(o), "");
 }
 
-class DeferredError : public testing::TestWithParam<int> {};
+// Outputs for a file system that fails only the close: one pair; many
+// blocks and a shorter last one; and exactly one and two whole blocks of
+// 64 KiB, after which nothing is left for a last write.
+struct Output {
+    const char *name;
+    Args args;
+};
+
+// n arguments from -50 on.
+Args counting(int n)
+{
+    Args a;
+    for (int i = 0; i < n; ++i)
+        a.push_back(std::to_string(i - 50));
+    return a;
+}
+
+// Per 64 KiB block, 6,552 pairs of 10 bytes and one of 16.
+Args whole_blocks(int blocks)
+{
+    Args a;
+    for (int b = 0; b < blocks; ++b) {
+        a.insert(a.end(), 6552, "0");
+        a.emplace_back("268435456");
+    }
+    return a;
+}
+
+const Output deferred_outputs[] = {
+    {"args_1", counting(1)},
+    {"args_100000", counting(100000)},
+    {"one_block", whole_blocks(1)},
+    {"two_blocks", whole_blocks(2)},
+};
+
+void PrintTo(const Output &out, std::ostream *os)
+{
+    *os << out.name;
+}
+
+class DeferredError : public testing::TestWithParam<Output> {};
 
 TEST_P(DeferredError, IsReportedAtClose)
 {
@@ -1097,17 +1174,14 @@ TEST_P(DeferredError, IsReportedAtClose)
     std::string dir;
     SKIP_WHERE(without_fuse(dir));
     run::Options o;
-    for (int i = 0; i < GetParam(); ++i)
-        o.args.push_back(std::to_string(i - 50));
+    o.args = GetParam().args;
+    SKIP_WHERE(past_windows_command_line(o.args));
     o.out = run::Stdout::file;
     o.path = dir + "/eio";
     expect_write_error(run::start(o), EIO);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::Values(1, 100000),
-                         [](const testing::TestParamInfo<int> &p) {
-                             return "args_" + std::to_string(p.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, DeferredError, testing::ValuesIn(deferred_outputs), cases::ByName());
 
 TEST(FuseFile, SoundFileGetsExactBytes)
 {
@@ -1160,7 +1234,12 @@ TEST_P(Eagain, IsAWriteError)
     std::string dir;
     SKIP_WHERE(without_fuse(dir));
     run::Options o;
+    // Counted where the preload library is: one write, never made again.
+    const std::string counts = without_preload(o, "count").empty() ? count_calls(o) : "";
     expect_eagain_is_an_error(o, dir + "/eagain", GetParam());
+    if (!counts.empty()) {
+        EXPECT_EQ(calls_of(counts).writes, 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Open, Eagain, testing::Values(false, true), by_blocking);

@@ -29,11 +29,21 @@
 //               EAGAIN but for every 2000th, which takes one byte: as a
 //               pipe that other writers keep full, murvant losing the race
 //               for room after each sleep, twice the bound in a row
+//   taken-then-ready-eagain
+//               the first write() to stdout that goes through takes at
+//               most 4 bytes; from then on, write() to stdout always fails
+//               with EAGAIN, and poll() always says there is room at once
+//   ready-eagain-alternating
+//               write() to stdout always fails with EAGAIN; poll() asked
+//               without sleeping says there is room every other time, and
+//               no room otherwise; asked to sleep, it says room at once
 //   count       nothing is faked
 //
 // Anything else passes through to the C library. In every mode, with
 // MURVANT_SHIM_COUNTS naming a file, the calls of write() to stdout and of
-// poll() are counted, and written there at exit as "writes N polls M".
+// poll() are counted, and written there at exit as "writes N polls M
+// timeouts T...", the time-outs poll() was given, each once, in the order
+// first seen.
 //
 // It defines poll itself, which a fortified <poll.h> defines too, as
 // clang reads it: whatever _FORTIFY_SOURCE the builder's flags give, this
@@ -71,6 +81,24 @@ bool interrupt_now(bool &last)
 
 unsigned long writes = 0;
 unsigned long polls = 0;
+// The distinct time-outs poll() was given, the first eight.
+int timeouts[8];
+unsigned timeouts_seen = 0;
+
+void note_timeout(int timeout)
+{
+    for (unsigned i = 0; i < timeouts_seen; ++i)
+        if (timeouts[i] == timeout)
+            return;
+    if (timeouts_seen < sizeof timeouts / sizeof timeouts[0])
+        timeouts[timeouts_seen++] = timeout;
+}
+
+// For taken-then-ready-eagain: whether a write() to stdout has taken bytes.
+bool taken = false;
+// For ready-eagain-alternating: whether the last poll() that did not
+// sleep said there was room.
+bool last_said_room = false;
 // Set once murvant has exited: descriptor 1 is closed by then, and the
 // counts file may get it, whose writes must pass through untouched.
 bool exited = false;
@@ -87,7 +115,10 @@ struct Counts {
             return;
         exited = true;
         if (std::FILE *f = std::fopen(path, "w")) {
-            (void)std::fprintf(f, "writes %lu polls %lu\n", writes, polls);
+            (void)std::fprintf(f, "writes %lu polls %lu timeouts", writes, polls);
+            for (unsigned i = 0; i < timeouts_seen; ++i)
+                (void)std::fprintf(f, " %d", timeouts[i]);
+            (void)std::fprintf(f, "\n");
             (void)std::fclose(f);
         }
     }
@@ -114,7 +145,8 @@ extern "C" ssize_t write(int fd, const void *p, size_t n)
         errno = EAGAIN;
         return -1;
     }
-    if (shim_is("ready-eagain") || (shim_is("ready-eagain-mostly") && writes % 1000 != 0)) {
+    if (shim_is("ready-eagain") || (shim_is("ready-eagain-mostly") && writes % 1000 != 0) ||
+        shim_is("ready-eagain-alternating") || (shim_is("taken-then-ready-eagain") && taken)) {
         errno = EAGAIN;
         return -1;
     }
@@ -124,6 +156,11 @@ extern "C" ssize_t write(int fd, const void *p, size_t n)
     }
     if (shim_is("ready-eagain-mostly") || shim_is("slept-eagain-mostly"))
         return real(fd, p, n < 1 ? n : 1);
+    if (shim_is("taken-then-ready-eagain")) {
+        const ssize_t r = real(fd, p, n < 4 ? n : 4);
+        taken = r > 0;
+        return r;
+    }
     if (shim_is("write-eintr-always") || (shim_is("write-eintr") && interrupt_now(interrupted_write))) {
         errno = EINTR;
         return -1;
@@ -135,6 +172,7 @@ extern "C" ssize_t write(int fd, const void *p, size_t n)
 extern "C" int poll(struct pollfd *fds, nfds_t n, int timeout)
 {
     ++polls;
+    note_timeout(timeout);
     if (shim_is("poll-fails")) {
         errno = ENOMEM;
         return -1;
@@ -144,7 +182,14 @@ extern "C" int poll(struct pollfd *fds, nfds_t n, int timeout)
             fds[i].revents = POLLNVAL;
         return static_cast<int>(n);
     }
-    if (shim_is("ready-eagain") || shim_is("ready-eagain-mostly")) {
+    if (shim_is("ready-eagain-alternating") && timeout == 0) {
+        last_said_room = !last_said_room;
+        for (nfds_t i = 0; i < n; ++i)
+            fds[i].revents = static_cast<short>(last_said_room ? fds[i].events & POLLOUT : 0);
+        return last_said_room ? static_cast<int>(n) : 0;
+    }
+    if (shim_is("ready-eagain") || shim_is("ready-eagain-mostly") || shim_is("ready-eagain-alternating") ||
+        (shim_is("taken-then-ready-eagain") && taken)) {
         for (nfds_t i = 0; i < n; ++i)
             fds[i].revents = static_cast<short>(fds[i].events & POLLOUT);
         return static_cast<int>(n);

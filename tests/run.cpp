@@ -166,6 +166,19 @@ void shrink(const Pipe &p)
 #endif
 }
 
+// Writes to fd, O_NONBLOCK, until it is full; returns how many bytes.
+std::size_t fill(int fd)
+{
+    const std::string filler(4096, 'z');
+    std::size_t filled = 0;
+    for (;;) {
+        const ssize_t n = write(fd, filler.data(), filler.size());
+        if (n <= 0)
+            return filled; // EAGAIN: the pipe is full
+        filled += static_cast<std::size_t>(n);
+    }
+}
+
 Pipe::Kind kind_of(Stdout out)
 {
     if (out == Stdout::socketpair || out == Stdout::socket_timeout)
@@ -347,14 +360,13 @@ Result start_once(const Options &options)
 
     Result result;
     if (options.prefill) {
-        const std::string filler(4096, 'z');
-        for (;;) {
-            const ssize_t n = write(out.fd[1], filler.data(), filler.size());
-            if (n <= 0)
-                break; // EAGAIN: the pipe is full
-            result.prefilled += static_cast<std::size_t>(n);
-        }
+        result.prefilled = fill(out.fd[1]);
         result.out.reserve(result.prefilled);
+    }
+    std::size_t err_filled = 0;
+    if (options.stderr_full) {
+        set_flag(err.fd[1], F_GETFL, F_SETFL, O_NONBLOCK);
+        err_filled = fill(err.fd[1]);
     }
     // Input waiting on the child's own descriptor, which a poll() for
     // room alone never sees.
@@ -390,15 +402,17 @@ Result start_once(const Options &options)
 
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::seconds(timeout_s);
-    // stdout is left unread until first_read; poll skips a negative fd.
+    // stdout, and with stderr_full stderr, is left unread until first_read;
+    // poll skips a negative fd.
     const auto first_read = clock::now() + std::chrono::milliseconds(options.first_read_ms);
     const auto stop_every = std::chrono::milliseconds(options.stop_every_ms);
     auto next_stop = clock::now() + stop_every;
     int out_fd = out.fd[0];
-    struct pollfd fds[2] = {{-1, POLLIN, 0}, {err.fd[0], POLLIN, 0}};
+    int err_fd = err.fd[0];
+    struct pollfd fds[2] = {{-1, POLLIN, 0}, {options.stderr_full ? -1 : err_fd, POLLIN, 0}};
     std::string *sink[2] = {&result.out, &result.err};
     const std::size_t chunk[2] = {std::min<std::size_t>(static_cast<std::size_t>(options.read_chunk), 65536), 65536};
-    while (out_fd >= 0 || fds[1].fd >= 0) {
+    while (out_fd >= 0 || err_fd >= 0) {
         const auto now = clock::now();
         if (now >= first_read && fds[0].fd < 0 && out_fd >= 0) {
             if (options.close_unread) {
@@ -408,10 +422,12 @@ Result start_once(const Options &options)
             }
             fds[0].fd = out_fd;
         }
+        if (now >= first_read)
+            fds[1].fd = err_fd;
         auto until = deadline;
-        if (fds[0].fd < 0 && out_fd >= 0)
+        if ((fds[0].fd < 0 && out_fd >= 0) || (fds[1].fd < 0 && err_fd >= 0))
             until = std::min(until, first_read);
-        if (options.stop_every_ms > 0 && fds[1].fd >= 0) {
+        if (options.stop_every_ms > 0 && err_fd >= 0) {
             // As job control does: a blocked write wakes up, stops, goes on.
             if (now >= next_stop) {
                 (void)kill(pid, SIGSTOP);
@@ -453,11 +469,14 @@ Result start_once(const Options &options)
                 fds[i].fd = -1;
                 if (i == 0)
                     out_fd = -1;
-                if (i == 1)
+                if (i == 1) {
+                    err_fd = -1;
                     toggler.stop();
+                }
             }
         }
     }
+    result.err.erase(0, err_filled);
 
     // The children's time grows by this child's alone: the runner starts
     // one at a time, and the toggler is waited for only after it.

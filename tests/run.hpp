@@ -63,6 +63,9 @@ struct Options {
     int stop_every_ms = 0;       // stop (SIGSTOP) and continue murvant this often
     bool unread_input = false;   // give stdout one byte of input, never read
                                  // (Stdout::socketpair and Stdout::pty)
+    bool stderr_full = false;    // stderr a pipe as Stdout::nonblocking is, filled
+                                 // before the start and read only from first_read_ms
+                                 // on; its filler is not kept in Result::err
 };
 
 struct Result {

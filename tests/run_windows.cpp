@@ -286,6 +286,8 @@ std::string cannot(const Options &options)
         return "Windows has no job control to stop and continue the binary";
     if (options.unread_input)
         return "the Windows runner gives the binary's stdout no input";
+    if (options.stderr_full)
+        return "the Windows runner does not fill the binary's stderr";
     return "";
 }
 
