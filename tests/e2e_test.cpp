@@ -926,10 +926,11 @@ const PollFault poll_faults[] = {
     {"poll-nval", EAGAIN, 1, 1, "", "nval"},
     {"poll-eintr-always", EINTR, 1, 2000, "", "interrupted"},
     {"ready-eagain", EAGAIN, 1000, 1000, "", "ready_but_eagain"},
-    // The pipe is full, a sleep until the reader comes, 4 bytes taken, a
-    // sleep, then the bound.
+    // A write to the full pipe and a sleep until the reader comes; a write
+    // that takes 4 bytes; one whose wait sleeps at once; then the bound.
     {"taken-then-ready-eagain", EAGAIN, 1003, 1003, "0x00", "ready_but_eagain_after_bytes"},
-    // Each room at once but the first after a sleep, whose ask said no room.
+    // The bound's 1000 rooms at once, and between each two a write whose
+    // wait asked, heard no room and slept: 999 more writes, two polls each.
     {"ready-eagain-alternating", EAGAIN, 1999, 2998, "", "ready_but_eagain_between_sleeps"},
 };
 
