@@ -93,7 +93,8 @@ bool wine();
 // says so in its own way: started from Linux, it exits with a status other
 // than 0, before any output, and its loader's message on stderr, which
 // begins "wine: " (WINEDEBUG=-all leaves those on; murvant's own begin
-// "murvant: "); to the Windows runner, CreateProcessW fails with
+// "murvant: ", and "wine: Unhandled" is the program's own crash, its
+// exception); to the Windows runner, CreateProcessW fails with
 // ERROR_INTERNAL_ERROR, wine's word for a process that ended before it had
 // started (Result::not_started). Only such a start is made again, up to
 // three times in all; if each fails so, that is wine's failure, and the
@@ -101,14 +102,16 @@ bool wine();
 inline Result start(const Options &options)
 {
     const auto not_started = [](const Result &r) {
-        return !r.not_started.empty() || (!r.timed_out && r.signal == 0 && r.status != 0 &&
-                                          r.out.size() == r.prefilled && r.err.rfind("wine: ", 0) == 0);
+        return !r.not_started.empty() ||
+               (!r.timed_out && r.signal == 0 && r.status != 0 && r.out.size() == r.prefilled &&
+                r.err.rfind("wine: ", 0) == 0 && r.err.rfind("wine: Unhandled", 0) != 0);
     };
     Result r = start_once(options);
     for (int attempt = 1; wine() && not_started(r); ++attempt) {
         if (attempt == 3)
             throw std::runtime_error("wine failed to start the binary 3 times (" +
-                                     (r.not_started.empty() ? "status " + std::to_string(r.status) + ", " + r.err
+                                     (r.not_started.empty() ? "status " + std::to_string(r.status) + ", " +
+                                                                  r.err.substr(0, r.err.find('\n'))
                                                             : r.not_started) +
                                      "): wine's failure, not the case's");
         r = start_once(options);
