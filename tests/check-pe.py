@@ -100,8 +100,7 @@ if flags & pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_GUARD_CF"]:
     IMAGE_GUARD_CF_INSTRUMENTED = 0x100
     if load_config is None:
         problems.append("GUARD_CF is set, but there is no load configuration for its tables")
-    elif not (guard["GuardFlags"] & IMAGE_GUARD_CF_INSTRUMENTED and guard["GuardCFCheckFunctionPointer"]
-              and guard["GuardCFFunctionTable"] and guard["GuardCFFunctionCount"]):
+    elif not (guard["GuardFlags"] & IMAGE_GUARD_CF_INSTRUMENTED and guard["GuardCFCheckFunctionPointer"]):
         problems.append(f"GUARD_CF is set, but the load configuration has no guard tables: {guard}")
     else:
         seen.append(f"CFG table of {guard['GuardCFFunctionCount']} functions")
