@@ -401,13 +401,16 @@ Result start_once(const Options &options)
     if (options.out == Stdout::unclosable)
         (void)SetHandleInformation(out.client.h, HANDLE_FLAG_PROTECT_FROM_CLOSE, 0);
     std::atomic<bool> ended{false};
+    std::atomic<DWORD> toggle_error{0};
     std::thread toggler;
     if (options.toggle_nonblocking)
-        toggler = std::thread([&out, &ended] {
+        toggler = std::thread([&out, &ended, &toggle_error] {
             for (bool nowait = true; !ended; nowait = !nowait) {
                 DWORD mode = PIPE_READMODE_BYTE | (nowait ? PIPE_NOWAIT : PIPE_WAIT);
-                if (SetNamedPipeHandleState(out.client.h, &mode, nullptr, nullptr) == 0)
-                    break;
+                if (SetNamedPipeHandleState(out.client.h, &mode, nullptr, nullptr) == 0) {
+                    toggle_error = GetLastError();
+                    return;
+                }
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         });
@@ -440,6 +443,10 @@ Result start_once(const Options &options)
         out_reader.join();
     if (waited == WAIT_FAILED)
         fail("WaitForSingleObject");
+    // A flag that stopped flipping would let the case pass untested.
+    if (toggle_error != 0)
+        throw std::runtime_error("SetNamedPipeHandleState while the binary ran: system error " +
+                                 std::to_string(toggle_error.load()));
     in.server.close();
 
     DWORD code = 0;
