@@ -6,6 +6,8 @@
 #
 # What is particular to wine's libraries is set here, not in the project:
 #  - no /GS: they lack __security_cookie and __security_check_cookie;
+#  - no Control Flow Guard: they have no load configuration
+#    (_load_config_used) to hold its tables (MURVANT_NO_LOAD_CONFIG);
 #  - they carry no SafeSEH marks, so x86 links with /safeseh:no;
 #  - wine's import libraries are named libNAME.a, so the link names the
 #    two files, found in their folder;
@@ -49,6 +51,7 @@ set(CMAKE_CXX_COMPILER_TARGET ${murvant_target})
 set(CMAKE_LINKER ${MURVANT_LLD_LINK})
 set(CMAKE_RC_COMPILER ${MURVANT_LLVM_RC})
 
+set(MURVANT_NO_LOAD_CONFIG ON)
 set(murvant_flags "-imsvc ${MURVANT_WINE_INCLUDE}/msvcrt -imsvc ${MURVANT_WINE_INCLUDE}/windows /GS-")
 set(CMAKE_C_FLAGS_INIT "${murvant_flags}")
 set(CMAKE_CXX_FLAGS_INIT "${murvant_flags}")

@@ -2,7 +2,9 @@
 # version is project()'s; packaging/debian/changelog's newest entry must
 # be that version, and its sign-off gives the release date.
 #
-# Sets MURVANT_PACKAGE_VERSION, the version the packages are named after;
+# Sets MURVANT_PACKAGE_VERSION, the version the packages are named after
+# and the version strings of murvant.exe (src/murvant.rc.in), whose
+# numbers stay project()'s;
 # MURVANT_RELEASE_DATE, the newest entry's day as 2026-12-20; and writes
 # MURVANT_RPM_CHANGELOG, the changelog as rpm's %changelog.
 #

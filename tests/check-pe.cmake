@@ -13,9 +13,11 @@ function(murvant_pe_test exe)
   if(MINGW)
     list(APPEND checks --stack-protector --safe-seh)
   elseif(MSVC)
-    list(APPEND checks --guard-cf)
-    # The clang-cl build against wine's libraries turns these two off
+    # The clang-cl build against wine's libraries turns these three off
     # (cmake/clang-cl.cmake).
+    if(NOT MURVANT_NO_LOAD_CONFIG)
+      list(APPEND checks --guard-cf)
+    endif()
     if(NOT CMAKE_CXX_FLAGS MATCHES "/GS-")
       list(APPEND checks --gs)
     endif()
@@ -34,7 +36,7 @@ function(murvant_pe_test exe)
   endif()
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
-    set(check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py --version ${PROJECT_VERSION})
+    set(check ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check-pe.py --version ${MURVANT_PACKAGE_VERSION})
   else()
     set(check ${CMAKE_COMMAND} -E echo "skipped: no Python 3 that runs was found at configure \
 (Debian: python3 and python3-pefile), so nothing was checked:")

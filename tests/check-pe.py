@@ -6,18 +6,24 @@ Usage: check-pe.py --version VERSION --arch x86|x64 [--stack-protector] [--gs]
 
 Always: a console program for ARCH (PE32 for x86, PE32+ for x64) that
 imports only DLLs every Windows has; ASLR (64-bit wide in a PE32+), with
-the base relocations it needs, and DEP;
-the version resource and the manifest. Besides:
+base relocations that move something (not padding alone), and DEP;
+the version resource and the manifest. VERSION is the packages' version:
+the version strings hold it whole, a snapshot's name too
+(1.0.0~git20261220120000.0123abcd4567), the fixed numbers its first three
+and 0. Besides:
   --stack-protector  GCC's stack protector is linked in (its __stack_chk_fail
                      is in the symbol table, so the EXE must not be stripped)
   --gs               MSVC's /GS: the load configuration names a security cookie
   --safe-seh         on x86, NO_SEH, or a table of safe exception handlers
   --guard-cf         Control Flow Guard is on
   --stripped         no symbol table and no debug sections
+Where GUARD_CF is set, asked or not, the load configuration must hold its
+tables.
 Exits 0 when all is as asked, 1 with the differences, 77 (a skip) when
 Debian's python3-pefile is not installed.
 """
 import argparse
+import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -74,13 +80,30 @@ seen.append(f"DllCharacteristics {flags:#06x}: "
 
 # ASLR moves only an exe with base relocations: without the directory,
 # Windows loads it at its preferred base whatever DYNAMIC_BASE says.
-relocations = sum(len(block.entries) for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", []))
+# A block's entries of type IMAGE_REL_BASED_ABSOLUTE (0) are padding, which
+# moves nothing.
+relocations = sum(1 for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", [])
+                  for entry in block.entries
+                  if entry.type != pefile.RELOCATION_TYPE["IMAGE_REL_BASED_ABSOLUTE"])
 if pe.FILE_HEADER.Characteristics & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"] or not relocations:
     problems.append("no base relocations, so Windows loads it at a fixed address")
 else:
     seen.append(f"{relocations} base relocations")
 
 load_config = getattr(pe, "DIRECTORY_ENTRY_LOAD_CONFIG", None)
+# Control Flow Guard checks calls against the tables that the load
+# configuration names: the header bit without them guards nothing.
+if flags & pefile.DLL_CHARACTERISTICS["IMAGE_DLLCHARACTERISTICS_GUARD_CF"]:
+    guard = {name: getattr(load_config.struct, name, 0) if load_config is not None else 0
+             for name in ("GuardCFCheckFunctionPointer", "GuardCFFunctionTable", "GuardCFFunctionCount",
+                          "GuardFlags")}
+    IMAGE_GUARD_CF_INSTRUMENTED = 0x100
+    if load_config is None:
+        problems.append("GUARD_CF is set, but there is no load configuration for its tables")
+    elif not (guard["GuardFlags"] & IMAGE_GUARD_CF_INSTRUMENTED and guard["GuardCFCheckFunctionPointer"]):
+        problems.append(f"GUARD_CF is set, but the load configuration has no guard tables: {guard}")
+    else:
+        seen.append(f"CFG table of {guard['GuardCFFunctionCount']} functions")
 if args.gs:
     if load_config is None or not load_config.struct.SecurityCookie:
         problems.append("no /GS security cookie in the load configuration")
@@ -130,7 +153,10 @@ if args.stripped:
         seen.append("stripped")
 
 # The version resource: the fixed part, four 16-bit numbers, the last 0.
-numbers = [int(n) for n in version.split(".")] + [0]
+release = re.match(r"(\d+)\.(\d+)\.(\d+)(?:[~+]git\d+\.[0-9a-f]+)?$", version)
+if release is None:
+    sys.exit(f"--version {version}: not MAJOR.MINOR.PATCH, with a snapshot's ~git or +git name or none")
+numbers = [int(n) for n in release.groups()] + [0]
 fixed = pe.VS_FIXEDFILEINFO[0]
 for name in ("FileVersion", "ProductVersion"):
     ms, ls = getattr(fixed, name + "MS"), getattr(fixed, name + "LS")

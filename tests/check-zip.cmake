@@ -3,6 +3,9 @@
 # folder that README's `set PATH=%PATH%;FOLDER` line names, on the
 # prefix's drive C:, then in cmd, from C:\, runs that line and
 # `murvant 1 -1 256`, which must print its pairs and give status 0.
+# The prefix and wine's temporary folder, where its server keeps its
+# socket, are WORK's own, and both are gone when the check ends, with the
+# server stopped: nothing is left behind, whatever the outcome.
 #
 #   cmake -DZIP=murvant-1.0.0-win64.zip -DWINE=wine -DREADME=README.md -DWORK=FOLDER -P tests/check-zip.cmake
 cmake_minimum_required(VERSION 3.21)
@@ -23,10 +26,21 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(prefix ${WORK}/wineprefix)
+set(tmp ${WORK}/tmp)
+file(MAKE_DIRECTORY ${tmp})
 set(ENV{WINEPREFIX} ${prefix})
+set(ENV{TMPDIR} ${tmp})
 set(ENV{WINEDEBUG} -all)
 # No Gecko or Mono install prompts, and no menu entries in $HOME.
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml,winemenubuilder.exe=")
+
+# finish(): the wineserver stopped, and the prefix and the temporary
+# folder removed.
+function(finish)
+  execute_process(COMMAND ${WINESERVER} -k OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${WINESERVER} -w OUTPUT_QUIET ERROR_QUIET)
+  file(REMOVE_RECURSE ${prefix} ${tmp})
+endfunction()
 
 # run(NAME COMMAND...): runs it in WORK, fails with its output if it
 # fails; its standard output is in `out`.
@@ -34,8 +48,7 @@ function(run name)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} TIMEOUT 300
     RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
   if(NOT rc EQUAL 0)
-    # No wineserver outlives the check.
-    execute_process(COMMAND ${WINESERVER} -k)
+    finish()
     message(FATAL_ERROR "${name}: status ${rc}\n${stdout}${stderr}")
   endif()
   set(out "${stdout}" PARENT_SCOPE)
@@ -51,7 +64,7 @@ run("unpacking ${ZIP}" ${CMAKE_COMMAND} -E chdir ${prefix}/drive_c/${folder} ${C
 file(WRITE ${prefix}/drive_c/readme-steps.bat "@echo off\r\ncd /d C:\\\r\n${set_path}\r\nmurvant 1 -1 256\r\n")
 execute_process(COMMAND ${WINE} cmd /c C:\\readme-steps.bat WORKING_DIRECTORY ${WORK} TIMEOUT 300
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-execute_process(COMMAND ${WINESERVER} -k)
+finish()
 set(want "0x00,0x01,0xFF,0xFF,0x00,0x100,")
 if(NOT rc EQUAL 0 OR NOT out STREQUAL want)
   message(FATAL_ERROR "unpacked into ${windows_folder}, then in cmd from C:\\, "

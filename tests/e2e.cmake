@@ -12,7 +12,11 @@
 # suite of the same tree set up. FILTER, a GoogleTest filter, takes only
 # the cases it names. The cases are listed when ctest starts, from the
 # runner as it is then, so a changed case is never run from a stale list.
-# Cases for Windows alone are registered only in a Windows tree. Every
+# Cases for Windows alone (the suite Windows) are registered only in a
+# Windows tree, and those that only the Windows runner can make (the
+# suite WindowsRunner) only for that runner: under wine (DRIVE), or
+# where the tree itself is for Windows and nothing launches the binary
+# (a Windows host, whose runner is run_windows.cpp). Every
 # case needs the fixture e2e, whose set-up tests mount the FUSE file
 # system of the close-time cases (with FUSEFS) and the small disk, and
 # start what the launcher needs. Every setting reaches the runner as a
@@ -50,9 +54,19 @@ under wine too: one runner is enough")
   else()
     list(APPEND settings "MURVANT_NO_SMALL_DISK=no small disk is mounted on ${CMAKE_HOST_SYSTEM_NAME}: the case needs a Linux host's tmpfs")
   endif()
-  set(filter "${arg_FILTER}")
+  set(excluded "")
   if(NOT WIN32)
-    set(filter "${filter}-Windows.*")
+    list(APPEND excluded "Windows.*")
+  endif()
+  if(NOT arg_DRIVE AND (NOT WIN32 OR arg_LAUNCHER))
+    list(APPEND excluded "WindowsRunner.*")
+  endif()
+  list(JOIN excluded ":" excluded)
+  set(filter "${arg_FILTER}")
+  if(excluded AND filter MATCHES "-")
+    string(APPEND filter ":${excluded}")
+  elseif(excluded)
+    string(APPEND filter "-${excluded}")
   endif()
   set(properties TIMEOUT 900 FIXTURES_REQUIRED e2e)
   if(arg_LABEL)

@@ -112,6 +112,26 @@ const Args &many_args()
     return args;
 }
 
+// As many arguments of up to five characters, of both signs, as a Windows
+// command line holds: some 5,000, whose output overflows a 4 KiB pipe
+// several times over. Elsewhere, many_args().
+const Args &command_line_args()
+{
+    static const Args args = [] {
+        if (!run::windows())
+            return many_args();
+        Args a;
+        for (int i = 0;; ++i) {
+            a.push_back(std::to_string(i * 7919 % 2003 - 1001));
+            if (!fits_command_line(a)) {
+                a.pop_back();
+                return a;
+            }
+        }
+    }();
+    return args;
+}
+
 std::string expected_for(const Args &args)
 {
     std::string out;
@@ -387,8 +407,9 @@ TEST(WriteError, StdoutOpenForReadingOnly)
 }
 
 // A stdout that takes every byte but cannot be closed: the close's
-// failure is reported, as any other.
-TEST(WriteError, StdoutThatCannotBeClosed)
+// failure is reported, as any other. Only the Windows runner makes one,
+// so only it has the suite WindowsRunner.
+TEST(WindowsRunner, StdoutThatCannotBeClosed)
 {
     run::Options o;
     o.args = {"1", "-1"};
@@ -594,8 +615,7 @@ TEST_P(NonBlocking, FullAndDrainedLate)
 TEST_P(NonBlocking, SlowReaderGetsEveryByte)
 {
     run::Options o;
-    o.args = many_args();
-    SKIP_WHERE(past_windows_command_line(o.args));
+    o.args = command_line_args();
     o.out = GetParam().out;
     o.prefill = true;
     o.first_read_ms = 100;
@@ -611,8 +631,7 @@ TEST_P(NonBlocking, SlowReaderGetsEveryByte)
 TEST_P(NonBlocking, ToggledFlagLosesNoByte)
 {
     run::Options o;
-    o.args = many_args();
-    SKIP_WHERE(past_windows_command_line(o.args));
+    o.args = command_line_args();
     o.out = GetParam().out;
     o.toggle_nonblocking = true;
     SKIP_WHERE(run::cannot(o));

@@ -55,6 +55,8 @@ struct Options {
     bool prefill = false;        // fill stdout before the start (the O_NONBLOCK kinds)
     bool toggle_nonblocking = false; // a second process flips O_NONBLOCK on stdout's
                                      // file description every 100 µs while it runs
+                                     // (on Windows, a thread of the runner flips
+                                     // PIPE_NOWAIT on Stdout::nonblocking's pipe end)
     int first_read_ms = 0;       // wait this long before reading stdout at all
     bool close_unread = false;   // then close it instead, as a reader that goes away
     int read_chunk = 65536;      // read at most this much at a time
@@ -80,6 +82,8 @@ struct Result {
                                // where all of murvant's work is done)
     long drain_ms = -1;        // from the reader's start (Options::first_read_ms) to
                                // the last byte of stdout, or -1 where none came
+    std::string not_started;   // why wine did not start the binary, where the runner
+                               // saw it then (run_windows.cpp); else empty
 };
 
 // One run of the binary, as options asks (run.cpp, run_windows.cpp).
@@ -88,23 +92,31 @@ Result start_once(const Options &options);
 // Whether the binary runs under wine, started by either runner.
 bool wine();
 
-// wine may fail to start a program at all, most often on a busy machine:
-// it then exits with a status other than 0 and prints nothing, which
-// murvant never does (a failure of its own always has its message). Such
-// a run is made again, up to three times in all; if each fails so, that
-// is wine's failure, and the case says so.
+// wine may fail to start a program, most often on a busy machine, and
+// says so in its own way: started from Linux, it exits with a status other
+// than 0, before any output, and its loader's message on stderr, which
+// begins "wine: " (WINEDEBUG=-all leaves those on; murvant's own begin
+// "murvant: ", and "wine: Unhandled" is the program's own crash, its
+// exception); to the Windows runner, CreateProcessW fails with
+// ERROR_INTERNAL_ERROR, wine's word for a process that ended before it had
+// started (Result::not_started). Only such a start is made again, up to
+// three times in all; if each fails so, that is wine's failure, and the
+// case says so. Any other failure is the run's own.
 inline Result start(const Options &options)
 {
     const auto not_started = [](const Result &r) {
-        return !r.timed_out && r.signal == 0 && r.status != 0 && r.out.size() == r.prefilled && r.err.empty();
+        return !r.not_started.empty() ||
+               (!r.timed_out && r.signal == 0 && r.status != 0 && r.out.size() == r.prefilled &&
+                r.err.rfind("wine: ", 0) == 0 && r.err.rfind("wine: Unhandled", 0) != 0);
     };
     Result r = start_once(options);
-    if (!wine())
-        return r;
-    for (int attempt = 1; not_started(r); ++attempt) {
+    for (int attempt = 1; wine() && not_started(r); ++attempt) {
         if (attempt == 3)
-            throw std::runtime_error("wine failed to start the binary 3 times (status " + std::to_string(r.status) +
-                                     ", nothing printed): wine's failure, not the case's");
+            throw std::runtime_error("wine failed to start the binary 3 times (" +
+                                     (r.not_started.empty() ? "status " + std::to_string(r.status) + ", " +
+                                                                  r.err.substr(0, r.err.find('\n'))
+                                                            : r.not_started) +
+                                     "): wine's failure, not the case's");
         r = start_once(options);
     }
     return r;

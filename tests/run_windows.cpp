@@ -280,8 +280,8 @@ std::string cannot(const Options &options)
     default:
         break;
     }
-    if (options.toggle_nonblocking)
-        return "the Windows runner does not flip a pipe's mode while the binary runs";
+    if (options.toggle_nonblocking && options.out != Stdout::nonblocking)
+        return "the Windows runner flips the mode of its PIPE_NOWAIT pipe alone";
     if (options.stop_every_ms > 0)
         return "Windows has no job control to stop and continue the binary";
     if (options.unread_input)
@@ -384,26 +384,40 @@ Result start_once(const Options &options)
     si.hStdOutput = child_out;
     si.hStdError = err.client.h;
     PROCESS_INFORMATION pi = {};
-    // wine, on a busy machine, may fail a start (system error 1359, an
-    // internal error) that succeeds when made again: it is made up to three
-    // times there, and a third failure is said to be wine's.
-    const bool retried = under_wine();
-    for (int attempt = 1; CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                         CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &si, &pi) == 0;
-         ++attempt) {
-        if (!retried)
+    // wine's own failure to start it goes back to run::start, which makes
+    // it again.
+    if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT, env.data(),
+                       nullptr, &si, &pi) == 0) {
+        if (GetLastError() != ERROR_INTERNAL_ERROR || !under_wine())
             fail("CreateProcessW");
-        if (attempt == 3)
-            fail("CreateProcessW, 3 times under wine: wine's failure, not the case's");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        result.not_started = "CreateProcessW: system error " + std::to_string(ERROR_INTERNAL_ERROR);
+        return result;
     }
     Handle process(pi.hProcess);
     Handle thread(pi.hThread);
     // Only the child holds its ends now, so a read ends when it does; the
-    // child's copy of an unclosable handle stays so.
+    // child's copy of an unclosable handle stays so. With
+    // toggle_nonblocking the runner keeps its copy of stdout's end, the
+    // same pipe end as the child's, and flips it between PIPE_WAIT and
+    // PIPE_NOWAIT every 100 µs until the child ends.
     if (options.out == Stdout::unclosable)
         (void)SetHandleInformation(out.client.h, HANDLE_FLAG_PROTECT_FROM_CLOSE, 0);
-    out.client.close();
+    std::atomic<bool> ended{false};
+    std::atomic<DWORD> toggle_error{0};
+    std::thread toggler;
+    if (options.toggle_nonblocking)
+        toggler = std::thread([&out, &ended, &toggle_error] {
+            for (bool nowait = true; !ended; nowait = !nowait) {
+                DWORD mode = PIPE_READMODE_BYTE | (nowait ? PIPE_NOWAIT : PIPE_WAIT);
+                if (SetNamedPipeHandleState(out.client.h, &mode, nullptr, nullptr) == 0) {
+                    toggle_error = GetLastError();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+    else
+        out.client.close();
     err.client.close();
     file.close();
 
@@ -422,11 +436,19 @@ Result start_once(const Options &options)
         (void)TerminateProcess(process.h, 1);
         (void)WaitForSingleObject(process.h, INFINITE);
     }
+    ended = true;
+    if (toggler.joinable())
+        toggler.join();
+    out.client.close();
     err_reader.join();
     if (out_reader.joinable())
         out_reader.join();
     if (waited == WAIT_FAILED)
         fail("WaitForSingleObject");
+    // A flag that stopped flipping would let the case pass untested.
+    if (toggle_error != 0)
+        throw std::runtime_error("SetNamedPipeHandleState while the binary ran: system error " +
+                                 std::to_string(toggle_error.load()));
     in.server.close();
 
     DWORD code = 0;

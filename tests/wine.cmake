@@ -18,11 +18,12 @@
 # runs the whole table as well, so that the suite a Windows host runs stays
 # proven.
 option(MURVANT_WINDOWS_RUNNER_ALL "The Windows runner runs every end-to-end case under wine, not only those that only it can make" OFF)
-# The cases that only the Windows runner can make: those whose stdout is
-# Stdout::nonblocking, with it a PIPE_NOWAIT pipe, and a stdout whose
-# handle cannot be closed.
+# The Windows runner's own cases, listed here alone: those whose stdout
+# is Stdout::nonblocking, with it a PIPE_NOWAIT pipe, and the suite
+# WindowsRunner, which only it can make (a stdout whose handle cannot be
+# closed) and which no other runner registers (e2e.cmake).
 set(MURVANT_WINDOWS_RUNNER_CASES "NonBlockingPipe.*:Kinds/NonBlocking.*/pipe:\
-Kinds/ReaderGoneWhileWaiting.*/pipe_*:WriteError.StdoutThatCannotBeClosed")
+Kinds/ReaderGoneWhileWaiting.*/pipe_*:WindowsRunner.*")
 function(murvant_wine_tests exe wine runner)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "FUSEFS;WINDOWS_RUNNER" "ENV")
   find_program(WINESERVER_PROGRAM wineserver REQUIRED)
@@ -54,10 +55,11 @@ function(murvant_wine_tests exe wine runner)
     LABEL windows FILTER "${native_filter}" ENV ${wine_env} ${arg_ENV})
   if(arg_WINDOWS_RUNNER)
     # The Windows runner's cases, itself under wine in the same prefix:
-    # e2e.windows.<Suite>.<Case>. wine-run starts it again where wine
-    # failed to start it.
+    # e2e.windows.<Suite>.<Case>. Its own start is not made again: a
+    # failure there, wine's or the runner's, is the test's, with what wine
+    # or the runner said (run.hpp retries wine's failures to start murvant).
     set_target_properties(${arg_WINDOWS_RUNNER} PROPERTIES CROSSCOMPILING_EMULATOR
-      "${CMAKE_COMMAND};-E;env;${wine_env};sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run;${wine}")
+      "${CMAKE_COMMAND};-E;env;${wine_env};${wine}")
     set(filter ${MURVANT_WINDOWS_RUNNER_CASES})
     if(MURVANT_WINDOWS_RUNNER_ALL)
       set(filter "")
