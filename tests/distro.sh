@@ -80,6 +80,8 @@ rpm)
   need rpm rpmbuild
   need debugedit find-debuginfo
   need elfutils eu-strip
+  # find-debuginfo copies the sources for the debugsource package with it.
+  need cpio cpio
   top=$work/rpmbuild
   mkdir -p "$top/SOURCES" "$top/SPECS"
   cp "$tarball" "$top/SOURCES/"
