@@ -90,6 +90,8 @@ rpm)
   # Fedora's macros, copied where rpm takes their path, with no space.
   cp "$here/fedora.macros" "$here/fedora-debuginfo.macros" "$work/"
   macros=(--load "$work/fedora.macros")
+  # rpm 4.20 makes the debug packages itself; before it, Fedora's override
+  # of %install does, which rpm 4.20 cannot take.
   rpm_version=$(rpm --version | sed 's/^RPM version //')
   if [ "$(printf '%s\n' 4.20 "$rpm_version" | sort -V | head -n 1)" != 4.20 ]; then
     macros+=(--load "$work/fedora-debuginfo.macros")
