@@ -55,3 +55,13 @@ set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian-tree.cmake" "${P
 include(${CMAKE_CURRENT_LIST_DIR}/rpm.cmake)
 
 include(CPack)
+# The one source package is source-tarball.cmake's git archive. CPack's
+# would hold whatever lies in the source folder, build trees included,
+# under the same name: without its config file, CMake gives CPack no
+# package_source target, and the name is this one's.
+file(REMOVE "${CPACK_SOURCE_OUTPUT_CONFIG_FILE}")
+add_custom_target(package_source
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${CPACK_PACKAGE_VERSION}
+    -DOUT=${CMAKE_BINARY_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/source-tarball.cmake
+  COMMENT "The source tarball of the last commit: ${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-Source.tar.gz"
+  VERBATIM)

@@ -67,10 +67,18 @@ endfunction()
 # one fortifiable call, poll(&p, 1, -1), has its bounds checked at compile
 # time, so glibc calls plain poll, in a distribution's build too. Debian
 # 12's start files are not built for CET, so no binary linked here is
-# marked for it.
+# marked for it. Newer versions (devscripts 2.25) check arm64's branch
+# protection too, on every architecture, which the presets do not ask
+# for; older ones do not know the option, so their help is asked first
+# (which exits with 1).
 function(hardened binary)
   skip_without(hardening-check devscripts)
-  run(${hardening-check} --nofortify --nocfprotection ${binary})
+  execute_process(COMMAND ${hardening-check} --help OUTPUT_VARIABLE help ERROR_VARIABLE help)
+  set(options --nofortify --nocfprotection)
+  if(help MATCHES "--nobranchprotection")
+    list(APPEND options --nobranchprotection)
+  endif()
+  run(${hardening-check} ${options} ${binary})
   message("${out}")
 endfunction()
 

@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # tests/distro.sh KIND VERSION TARBALL WORK: the source tarball TARBALL
-# rebuilt in the new folder WORK as a distribution rebuilds it, with its
-# own tools and flags and no patch:
+# rebuilt in the new folder WORK as a distribution rebuilds it, from the
+# recipe in its packaging/, with the distribution's own tools and flags and
+# no patch:
 #
-#   rpm   rpmbuild -ba of a minimal Fedora recipe, debug packages on
-#   deb   dpkg-buildpackage -b of a minimal debian/ with dh, then lintian and blhc
-#   arch  what makepkg does with a minimal PKGBUILD: Arch's flags,
+#   rpm   rpmbuild -ba of packaging/murvant.spec with Fedora's macros
+#         (fedora.macros), debug packages on
+#   deb   dpkg-buildpackage -b of packaging/debian/ as debian/, with dh, then
+#         lintian and blhc
+#   arch  what makepkg does with packaging/PKGBUILD: Arch's flags,
 #         CMAKE_BUILD_TYPE=None (makepkg itself is not in Debian)
 #
-# Each build runs the tests, and each compile and link line of the tool
-# must carry the flags of the project's presets exactly as often as the
-# distribution's flags do: the project adds none of them beside theirs. Status 77, a skip,
-# when a tool is missing, with the package that has it.
+# Each recipe must be at VERSION, project()'s. Each build runs the tests,
+# and each compile and link line of the tool must carry the flags of the
+# project's presets exactly as often as the distribution's flags do: the
+# project adds none of them beside theirs. Status 77, a skip, when a tool
+# is missing, with the package that has it.
 set -euo pipefail
 
 [ $# -eq 4 ] || { echo "usage: tests/distro.sh rpm|deb|arch VERSION TARBALL WORK" >&2; exit 2; }
 kind=$1 version=$2 tarball=$3 work=$4
 name=murvant-$version-Source
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+here=$(cd "$(dirname "$0")" && pwd)
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -27,6 +32,9 @@ need() { # need PACKAGE TOOL...: skip unless every TOOL is on PATH
   for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 || skip "no $tool here (Debian package $package)"
   done
+}
+recipe_version() { # recipe_version RECIPE VERSION: the recipe's version is project()'s
+  [ "$2" = "$version" ] || fail "packaging/$1 is at version '$2', project() at $version: give both the same"
 }
 show() { # show LOG: its end, for a failure
   tail -n 60 "$1" >&2
@@ -66,85 +74,35 @@ case $work in
 esac
 rm -rf "$work"
 mkdir -p "$work"
-summary="Turn decimal integers into hexadecimal byte pairs"
 
 case $kind in
 rpm)
   need rpm rpmbuild
   need debugedit find-debuginfo
   need elfutils eu-strip
+  # find-debuginfo copies the sources for the debugsource package with it.
+  need cpio cpio
   top=$work/rpmbuild
   mkdir -p "$top/SOURCES" "$top/SPECS"
   cp "$tarball" "$top/SOURCES/"
-  # What Fedora's redhat-rpm-config and cmake-rpm-macros give every recipe,
-  # which Debian's rpm lacks: debug packages on, with their sources (the
-  # debugsource package, whose file list debugedit writes), licenses in
-  # /usr/share/licenses/NAME, Fedora's compiler and linker flags, and
-  # %cmake and its kin.
-  optflags="-O2 -g -grecord-gcc-switches -pipe -Wall -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong -m64 -mtune=generic -fasynchronous-unwind-tables -fstack-clash-protection -fcf-protection"
-  ldflags="-Wl,-z,relro -Wl,--as-needed -Wl,-z,now"
-  cat > "$work/fedora.macros" <<EOF
-%_enable_debug_packages 1
-%_debugsource_packages 1
-%_docdir_fmt %%{NAME}
-%install %{?_enable_debug_packages:%{?buildsubdir:%{debug_package}}}\\
-%%install\\
-%{nil}
-%optflags $optflags
-%build_ldflags $ldflags
-%__cmake_builddir redhat-linux-build
-%cmake \\
-  CFLAGS="\${CFLAGS:-%{optflags}}"; export CFLAGS; \\
-  CXXFLAGS="\${CXXFLAGS:-%{optflags}}"; export CXXFLAGS; \\
-  LDFLAGS="\${LDFLAGS:-%{build_ldflags}}"; export LDFLAGS; \\
-  cmake -S . -B "%{__cmake_builddir}" \\\\\\
-    -DCMAKE_C_FLAGS_RELEASE:STRING="-DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE:STRING="-DNDEBUG" \\\\\\
-    -DCMAKE_VERBOSE_MAKEFILE:BOOL=ON -DCMAKE_INSTALL_DO_STRIP:BOOL=OFF \\\\\\
-    -DCMAKE_INSTALL_PREFIX:PATH=%{_prefix} -DBUILD_SHARED_LIBS:BOOL=ON
-%cmake_build cmake --build "%{__cmake_builddir}" %{?_smp_mflags} --verbose
-%cmake_install DESTDIR="%{buildroot}" cmake --install "%{__cmake_builddir}"
-%ctest ctest --test-dir "%{__cmake_builddir}" --output-on-failure --force-new-ctest-process %{?_smp_mflags}
-EOF
-  cat > "$top/SPECS/murvant.spec" <<EOF
-Name:           murvant
-Version:        $version
-Release:        1%{?dist}
-Summary:        $summary
-License:        MIT
-URL:            https://example.invalid/murvant
-Source0:        $name.tar.gz
-
-BuildRequires:  cmake
-BuildRequires:  gcc-c++
-BuildRequires:  gtest-devel
-
-%description
-murvant reads each argument as a decimal integer and writes it to standard
-output as a pair of byte literals.
-
-%prep
-%autosetup -n $name
-
-%build
-%cmake -DMURVANT_BUILD_TESTS=ON
-%cmake_build
-
-%install
-%cmake_install
-
-%check
-%ctest -LE exhaustive
-
-%files
-%license LICENSE
-%{_bindir}/murvant
-%{_mandir}/man1/murvant.1*
-%{_datadir}/cmake/murvant/
-EOF
+  spec=$top/SPECS/murvant.spec
+  tar -xzf "$tarball" -O "$name/packaging/murvant.spec" > "$spec"
+  # Fedora's macros, copied where rpm takes their path, with no space.
+  cp "$here/fedora.macros" "$here/fedora-debuginfo.macros" "$work/"
+  macros=(--load "$work/fedora.macros")
+  # rpm 4.20 makes the debug packages itself; before it, Fedora's override
+  # of %install does, which rpm 4.20 cannot take.
+  rpm_version=$(rpm --version | sed 's/^RPM version //')
+  if [ "$(printf '%s\n' 4.20 "$rpm_version" | sort -V | head -n 1)" != 4.20 ]; then
+    macros+=(--load "$work/fedora-debuginfo.macros")
+  fi
+  recipe_version murvant.spec "$(rpmspec -q --qf '%{VERSION}\n' --srpm "$spec")"
+  optflags=$(rpm "${macros[@]}" --eval '%{optflags}')
+  ldflags=$(rpm "${macros[@]}" --eval '%{build_ldflags}')
   log=$work/rpmbuild.log
   # --nodeps: the build requirements are Fedora's package names.
-  if ! rpmbuild -ba --nodeps --load "$work/fedora.macros" --define "_topdir $top" \
-    --define "_smp_ncpus_max $jobs" "$top/SPECS/murvant.spec" > "$log" 2>&1; then
+  if ! rpmbuild -ba --nodeps "${macros[@]}" --define "_topdir $top" \
+    --define "_smp_ncpus_max $jobs" "$spec" > "$log" 2>&1; then
     show "$log"
     fail "rpmbuild -ba failed (log: $log)"
   fi
@@ -170,39 +128,9 @@ deb)
   need blhc blhc
   tar -xzf "$tarball" -C "$work"
   src=$work/$name
-  mkdir -p "$src/debian/source"
-  echo "3.0 (quilt)" > "$src/debian/source/format"
-  cat > "$src/debian/control" <<EOF
-Source: murvant
-Section: utils
-Priority: optional
-Maintainer: murvant packagers <murvant@users.noreply.invalid>
-Build-Depends: debhelper-compat (= 13), cmake, groff-base, libgtest-dev <!nocheck>, pkg-config <!nocheck>, libfuse3-dev <!nocheck>
-Standards-Version: 4.6.2
-Rules-Requires-Root: no
-Homepage: https://example.invalid/murvant
-
-Package: murvant
-Architecture: any
-Multi-Arch: foreign
-Depends: \${shlibs:Depends}, \${misc:Depends}
-Description: $summary
- murvant reads each argument as a decimal integer and writes it to
- standard output as a pair of byte literals.
-EOF
-  cat > "$src/debian/changelog" <<EOF
-murvant ($version-1) unstable; urgency=medium
-
-  * Packaged from the source tarball.
-
- -- murvant packagers <murvant@users.noreply.invalid>  $(date -R -u -d "@${SOURCE_DATE_EPOCH:-0}")
-EOF
-  printf '#!/usr/bin/make -f\nexport DEB_BUILD_MAINT_OPTIONS = hardening=+all\n\n%%:\n\tdh $@ --buildsystem=cmake\n\noverride_dh_auto_configure:\n\tdh_auto_configure -- -DMURVANT_BUILD_TESTS=ON\n\noverride_dh_auto_test:\n\tdh_auto_test -- ARGS+="-LE exhaustive"\n' > "$src/debian/rules"
-  chmod 755 "$src/debian/rules"
-  # The project's own copyright file and its lintian override (why the
-  # tool has no fortified call to show), as they are.
-  cp "$src/packaging/debian/copyright" "$src/debian/copyright"
-  cp "$src/packaging/debian/lintian-overrides" "$src/debian/murvant.lintian-overrides"
+  # The project's debian/, as a packager takes it.
+  cp -R "$src/packaging/debian" "$src/debian"
+  recipe_version debian/changelog "$(cd "$src" && dpkg-parsechangelog -S Version)"
   log=$work/build.log
   if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) > "$log" 2>&1; then
     show "$log"
@@ -217,7 +145,7 @@ EOF
   [ -z "$findings" ] || fail "blhc --bindnow: $findings"
   echo "blhc --bindnow: nothing"
   debs=("$work"/*.deb)
-  dpkg-deb -c "$work/murvant_${version}-1_$(dpkg --print-architecture).deb"
+  dpkg-deb -c "$work/murvant_${version}_$(dpkg --print-architecture).deb"
   # Its tags are on standard output; standard error has its complaint
   # about running as root, in CI. The one tag left out is about this
   # debian/, not murvant: a first upload to Debian closes its ITP bug.
@@ -238,34 +166,8 @@ arch)
   pkgdir=$work/pkg/murvant
   mkdir -p "$srcdir" "$pkgdir"
   tar -xzf "$tarball" -C "$srcdir"
-  cat > "$work/PKGBUILD" <<EOF
-pkgname=murvant
-pkgver=$version
-pkgrel=1
-pkgdesc="$summary"
-arch=('x86_64')
-url="https://example.invalid/murvant"
-license=('MIT')
-depends=('glibc')
-makedepends=('cmake' 'gtest')
-source=("\$pkgname-\$pkgver-Source.tar.gz")
-sha256sums=('$(sha256sum < "$tarball" | cut -d' ' -f1)')
-
-build() {
-  cmake -B build -S "\$pkgname-\$pkgver-Source" -DCMAKE_BUILD_TYPE=None \\
-    -DCMAKE_INSTALL_PREFIX=/usr -DMURVANT_BUILD_TESTS=ON -Wno-dev
-  cmake --build build --verbose
-}
-
-check() {
-  ctest --test-dir build --output-on-failure -LE exhaustive
-}
-
-package() {
-  DESTDIR="\$pkgdir" cmake --install build
-  install -Dm644 "\$pkgname-\$pkgver-Source/LICENSE" -t "\$pkgdir/usr/share/licenses/\$pkgname"
-}
-EOF
+  cp "$srcdir/$name/packaging/PKGBUILD" "$work/PKGBUILD"
+  recipe_version PKGBUILD "$(source "$work/PKGBUILD" && echo "$pkgver")"
   CFLAGS="-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=3 -Wformat -Werror=format-security -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer"
   CXXFLAGS="$CFLAGS -Wp,-D_GLIBCXX_ASSERTIONS"
   LDFLAGS="-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs"
