@@ -2,11 +2,11 @@
 # both say the same thing: each example of README's table,
 # "| `murvant ARGS` | `OUTPUT` |", is in the page with the same OUTPUT (as
 # a row "ARG  OUTPUT" of its table or as "$ murvant ARGS" with OUTPUT on
-# the next line), and README's exit statuses are the page's. With GROFF or
-# MANDOC, fails when either has anything to say about the page, as it is
-# and as the Windows manual renders it (its windows register 1). mandoc
-# takes no register on its command line: it checks a copy of the page that
-# sets it, in the folder of the test.
+# the next line), and README's exit statuses and error line are the
+# page's. With GROFF or MANDOC, fails when either has anything to say about
+# the page, as it is and as the Windows manual renders it (its windows
+# register 1). mandoc takes no register on its command line: it checks a
+# copy of the page that sets it, in the folder of the test.
 function(check)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
@@ -52,6 +52,14 @@ if(README)
   string(REGEX REPLACE "\n\\.TP\n\\.B ([0-9]+)\n" "\\1" page_statuses "${page_statuses}")
   if(NOT readme_statuses OR NOT readme_statuses STREQUAL page_statuses)
     message(FATAL_ERROR "${README} gives the exit statuses '${readme_statuses}', ${PAGE} '${page_statuses}'")
+  endif()
+  # The one line on standard error.
+  string(REGEX MATCH "`murvant: [a-z ]+: <reason>`" readme_line "${readme}")
+  string(REGEX MATCH "\n\\.B murvant: [a-z ]+:\n\\.I reason\n" page_line "${page}")
+  string(REGEX REPLACE "^`(.*) <reason>`$" "\\1" readme_line "${readme_line}")
+  string(REGEX REPLACE "^\n\\.B (.*)\n\\.I reason\n$" "\\1" page_line "${page_line}")
+  if(NOT readme_line OR NOT readme_line STREQUAL page_line)
+    message(FATAL_ERROR "${README} gives the error line '${readme_line} <reason>', ${PAGE} '${page_line} reason'")
   endif()
 endif()
 
