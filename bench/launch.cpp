@@ -6,8 +6,10 @@
 //   launch time RUNS FILE A... -- B...
 //                                     run A and B in turns with the file's arguments,
 //                                     stdout a pipe that is read and dropped; print
-//                                     the median of time(A)/time(B), both medians,
-//                                     and the lowest and highest ratio
+//                                     the median of wall(A)/wall(B), both medians,
+//                                     the lowest and highest ratio, then the same
+//                                     three ratios of the children's CPU time
+//                                     (user plus system) over the same pairs
 //   launch batch RUNS COUNT FILE A... -- B...
 //                                     the same, each time a batch of COUNT runs
 //   launch faults FILE CMD...         the fewest minor page faults of 5 runs
@@ -24,6 +26,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -95,9 +98,21 @@ std::vector<char *> argv_of(std::vector<std::string> &cmd, std::vector<std::stri
     return v;
 }
 
-// Runs argv once with stdout a pipe that is read and dropped; returns the
-// wall time in seconds, and the minor page faults in *faults if given.
-double run_once(std::vector<char *> &argv, long *faults = nullptr)
+// Seconds of one run, or of a batch: its wall time and the CPU time
+// (user plus system) that the child used.
+struct Times {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double seconds(const timeval &t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// Runs argv once with stdout a pipe that is read and dropped; returns its
+// times, and the minor page faults in *faults if given.
+Times run_once(std::vector<char *> &argv, long *faults = nullptr)
 {
     int fd[2];
     if (pipe(fd) != 0)
@@ -125,7 +140,7 @@ double run_once(std::vector<char *> &argv, long *faults = nullptr)
         *faults = ru.ru_minflt;
     if (!WIFEXITED(ws) || WEXITSTATUS(ws) != 0)
         die(std::string(argv[0]) + " failed");
-    return std::chrono::duration<double>(t1 - t0).count();
+    return {std::chrono::duration<double>(t1 - t0).count(), seconds(ru.ru_utime) + seconds(ru.ru_stime)};
 }
 
 double median(std::vector<double> v)
@@ -164,28 +179,39 @@ int main(int argc, char *argv[])
         auto va = argv_of(a, args);
         auto vb = argv_of(b, args);
         auto run_batch = [count](std::vector<char *> &v) {
-            double t = 0;
-            for (long k = 0; k < count; ++k)
-                t += run_once(v);
+            Times t;
+            for (long k = 0; k < count; ++k) {
+                const Times one = run_once(v);
+                t.wall += one.wall;
+                t.cpu += one.cpu;
+            }
             return t;
         };
         std::vector<double> ta;
         std::vector<double> tb;
         std::vector<double> ratio;
+        std::vector<double> cpu_ratio;
         run_once(va); // warm the page cache for both
         run_once(vb);
         for (long r = 0; r < runs; ++r) {
             // Alternate the order so neither side always runs second.
             const bool a_first = r % 2 == 0;
-            const double x = a_first ? run_batch(va) : 0;
-            const double y = run_batch(vb);
-            const double xa = a_first ? x : run_batch(va);
-            ta.push_back(xa);
-            tb.push_back(y);
-            ratio.push_back(xa / y);
+            const Times x = a_first ? run_batch(va) : Times{};
+            const Times y = run_batch(vb);
+            const Times xa = a_first ? x : run_batch(va);
+            ta.push_back(xa.wall);
+            tb.push_back(y.wall);
+            ratio.push_back(xa.wall / y.wall);
+            // A side too short for the clock to see has no CPU ratio.
+            if (y.cpu > 0)
+                cpu_ratio.push_back(xa.cpu / y.cpu);
         }
+        if (cpu_ratio.empty())
+            die("no CPU time measured for " + b.front());
         const auto [lo, hi] = std::minmax_element(ratio.begin(), ratio.end());
-        std::printf("%.4f %.6f %.6f %.4f %.4f\n", median(ratio), median(ta), median(tb), *lo, *hi);
+        const auto [cpu_lo, cpu_hi] = std::minmax_element(cpu_ratio.begin(), cpu_ratio.end());
+        std::printf("%.4f %.6f %.6f %.4f %.4f %.4f %.4f %.4f\n", median(ratio), median(ta), median(tb), *lo, *hi,
+                    median(cpu_ratio), *cpu_lo, *cpu_hi);
         return 0;
     }
     if (mode == "faults" && argc >= 4) {

@@ -29,5 +29,3 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 
 # The RPM changelog, from packaging/debian/changelog (version.cmake).
 set(CPACK_RPM_CHANGELOG_FILE ${MURVANT_RPM_CHANGELOG})
-
-# Gzipped man pages, which rpmbuild on Debian does not make.
