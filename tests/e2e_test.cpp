@@ -127,34 +127,91 @@ std::string temp_path(const std::string &stem)
     return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(std::random_device{}()))).string();
 }
 
+// Fails the running case at the case's own line, not at the helper's
+// that found the fault.
+void fail_case(const std::string &what)
+{
+    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+    ADD_FAILURE_AT(t->file(), t->line()) << what;
+}
+
+// Whether got is want, byte for byte, for EXPECT_PRED_FORMAT2; where it
+// is not, the first difference, never the whole of either.
+testing::AssertionResult same_bytes(const char *got_text, const char *want_text, const std::string &got,
+                                    const std::string &want)
+{
+    const std::string difference = run::difference(got, want);
+    if (difference.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << got_text << " is not " << want_text << ": " << difference;
+}
+
+// Adds to wrong a line for what of a run, where got is not want: bytes
+// by their first difference, numbers as both.
+void compare(std::string &wrong, const char *what, const std::string &got, const std::string &want)
+{
+    const std::string difference = run::difference(got, want);
+    if (!difference.empty())
+        wrong += std::string("\n") + what + ": " + difference;
+}
+
+void compare(std::string &wrong, const char *what, int got, int want)
+{
+    if (got != want)
+        wrong += std::string("\n") + what + ": " + std::to_string(got) + ", expected " + std::to_string(want);
+}
+
+// One failure for run r where wrong says what of it is not as expected,
+// which names the run first.
+void report(const run::Result &r, const std::string &wrong)
+{
+    if (!wrong.empty())
+        fail_case(r.command + wrong);
+}
+
+// What a run that was cut short is wrong in; nothing else of it is.
+std::string timed_out(const run::Result &r)
+{
+    return r.timed_out ? "\ntimed out: killed at its time limit" : "";
+}
+
 void expect_clean(const run::Result &r, const std::string &out)
 {
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
+    std::string wrong = timed_out(r);
+    if (!r.timed_out) {
+        compare(wrong, "stdout", r.out, out);
+        compare(wrong, "stderr", r.err, "");
+        compare(wrong, "signal", r.signal, 0);
+        compare(wrong, "exit status", r.status, 0);
+    }
+    report(r, wrong);
 }
 
 // out: the exact prefix that was written before the failure.
 void expect_write_error(const run::Result &r, int code, const std::string &out = "")
 {
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, "murvant: write error: " + run::reason(code) + "\n");
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 1);
+    std::string wrong = timed_out(r);
+    if (!r.timed_out) {
+        compare(wrong, "stdout", r.out, out);
+        compare(wrong, "stderr", r.err, "murvant: write error: " + run::reason(code) + "\n");
+        compare(wrong, "signal", r.signal, 0);
+        compare(wrong, "exit status", r.status, 1);
+    }
+    report(r, wrong);
 }
 
 // Ended by SIGPIPE, as any tool writing to a pipe whose reader has gone.
 // Windows has no SIGPIPE, and no case expects it there.
 void expect_sigpipe(const run::Result &r)
 {
-    ASSERT_FALSE(r.timed_out);
+    std::string wrong = timed_out(r);
+    if (!r.timed_out) {
 #ifdef SIGPIPE
-    EXPECT_EQ(r.signal, SIGPIPE);
+        compare(wrong, "signal", r.signal, SIGPIPE);
 #endif
-    EXPECT_EQ(r.err, "");
+        compare(wrong, "stderr", r.err, "");
+    }
+    report(r, wrong);
 }
 
 // Writes to path, opened non-blocking or not, that fail with EAGAIN where
@@ -487,7 +544,7 @@ TEST(WriteError, DiskFullMidWrite)
     const std::string all = expected_for(o.args);
     EXPECT_GT(kept.size(), 0u) << "the disk took nothing: no write was taken in part";
     EXPECT_LT(kept.size(), all.size());
-    EXPECT_EQ(kept, all.substr(0, kept.size()));
+    EXPECT_PRED_FORMAT2(same_bytes, kept, all.substr(0, kept.size()));
 }
 
 TEST(WriteError, ReaderGoneEndsBySigpipe)
@@ -1034,7 +1091,7 @@ TEST(Windows, NoWriteLargerThan16KiB)
     o.env_extra = {"WINEDEBUG=trace+file"};
     const auto r = run::start(o);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, expected_for(o.args));
+    EXPECT_PRED_FORMAT2(same_bytes, r.out, expected_for(o.args));
     EXPECT_EQ(r.status, 0);
     // trace:file:NtWriteFile (handle,event,apc,apc_user,iosb,buffer,length,offset,key)
     const std::string mark = "trace:file:NtWriteFile (";
@@ -1119,7 +1176,7 @@ TEST(FuseFile, SoundFileGetsExactBytes)
     o.out = run::Stdout::file;
     o.path = dir + "/good";
     expect_clean(run::start(o), "");
-    EXPECT_EQ(contents(o.path), expected_for(o.args));
+    EXPECT_PRED_FORMAT2(same_bytes, contents(o.path), expected_for(o.args));
 }
 
 // A block that fails, then writes that would succeed: the run ends at the
@@ -1140,7 +1197,7 @@ TEST_P(FailedWrite, EndsTheRun)
     const std::string got = contents(o.path);
     const std::string out = expected_for(o.args);
     EXPECT_LT(got.size(), out.size());
-    EXPECT_EQ(got, out.substr(0, got.size()));
+    EXPECT_PRED_FORMAT2(same_bytes, got, out.substr(0, got.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuse, FailedWrite, testing::Values("first", "second"),
@@ -1222,6 +1279,24 @@ TEST_P(FileFaults, IsAWriteError)
 
 INSTANTIATE_TEST_SUITE_P(Fuse, FileFaults, testing::ValuesIn(file_faults), cases::ByName());
 
+// Starts each failure with a line that names its case, before the lines
+// that say where and what, which may come from a helper.
+// GoogleTest holds its lock while it tells of a result, so the case's
+// name is kept from its start.
+class NamesTheCase : public testing::EmptyTestEventListener {
+    std::string name_;
+    void OnTestStart(const testing::TestInfo &t) override
+    {
+        name_ = std::string(t.test_suite_name()) + "." + t.name();
+    }
+    void OnTestPartResult(const testing::TestPartResult &result) override
+    {
+        if (result.failed())
+            (void)std::printf("%s failed:\n", name_.c_str());
+        (void)std::fflush(stdout);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1231,6 +1306,13 @@ int main(int argc, char **argv)
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
     testing::InitGoogleTest(&argc, argv);
+    // Before the printer of the results, which writes each failure as it
+    // comes.
+    testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
+    testing::TestEventListener *printer = listeners.Release(listeners.default_result_printer());
+    listeners.Append(new NamesTheCase);
+    if (printer != nullptr)
+        listeners.Append(printer);
     // The build passes its settings (MURVANT_BIN, wine's prefix...) as
     // NAME=VALUE arguments: CTest's test discovery would flatten a list of
     // them in the ENVIRONMENT property. They go into the environment, which

@@ -346,6 +346,7 @@ Result start_once(const Options &options)
     }
 
     Result result;
+    result.command = command_of(options);
     if (options.prefill) {
         const std::string filler(4096, 'z');
         for (;;) {
