@@ -214,6 +214,33 @@ void expect_sigpipe(const run::Result &r)
     report(r, wrong);
 }
 
+// o for a run made to compare with one that o made: the calls that the
+// preload library counts are that run's own, so this one counts none.
+run::Options uncounted(run::Options o)
+{
+    auto &env = o.env_extra;
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [](const std::string &e) { return e.rfind("MURVANT_SHIM_COUNTS=", 0) == 0; }),
+              env.end());
+    return o;
+}
+
+// Run r, which o describes, ended without spinning: the CPU it used beyond
+// the same run with nothing to write is under a tenth of its time limit,
+// o.timeout_s. A writer that spins uses its whole time and is killed
+// there, on a busy machine too; a sound one uses next to nothing beyond
+// its start-up, which the run with nothing to write measures, under the
+// same load as r.
+void expect_no_spin(const run::Result &r, const run::Options &o, const char *what)
+{
+    run::Options nothing = uncounted(o);
+    nothing.args.clear();
+    const long spent = r.cpu_ms - run::start(nothing).cpu_ms;
+    if (spent >= o.timeout_s * 100L)
+        fail_case(r.command + ": murvant used " + std::to_string(spent) +
+                  " ms of CPU more than with nothing to write: " + what);
+}
+
 // Writes to path, opened non-blocking or not, that fail with EAGAIN where
 // poll() cannot help: the write error at once, with little CPU, never a
 // spin (a writer that spins runs into the timeout).
@@ -226,7 +253,7 @@ void expect_eagain_is_an_error(run::Options o, const std::string &path, bool non
     o.timeout_s = 10;
     const auto r = run::start(o);
     expect_write_error(r, EAGAIN);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+    expect_no_spin(r, o, "it spun on EAGAIN");
 }
 
 // Names a case whose parameter says whether stdout is opened non-blocking.
@@ -597,16 +624,13 @@ protected:
 // (node's start-up, the writing itself) is in both.
 void expect_slept_while_waiting(const run::Result &r, const run::Options &o, run::Options base_options)
 {
+    base_options = uncounted(base_options);
     base_options.first_read_ms = 0;
-    // The calls counted are those of the run r; this one counts none.
-    auto &env = base_options.env_extra;
-    env.erase(std::remove_if(env.begin(), env.end(),
-                             [](const std::string &e) { return e.rfind("MURVANT_SHIM_COUNTS=", 0) == 0; }),
-              env.end());
     const long spent = r.cpu_ms - run::start(base_options).cpu_ms;
-    EXPECT_LT(spent, o.first_read_ms / 2)
-        << "murvant used " << spent << " ms of CPU more than without a wait, while it waited "
-        << o.first_read_ms << " ms for room";
+    if (spent >= o.first_read_ms / 2)
+        fail_case(r.command + ": murvant used " + std::to_string(spent) +
+                  " ms of CPU more than without a wait, while it waited " + std::to_string(o.first_read_ms) +
+                  " ms for room");
 }
 
 void expect_slept_while_waiting(const run::Result &r, const run::Options &o)
@@ -730,16 +754,31 @@ TEST(NonBlockingPipe, LateReaderIsServedAtOnce)
     o.read_pause_us = 1000;
     const auto r = run::start(o);
     expect_clean(r, expected_for(o.args));
+    // The same bytes through a pipe that waits, which holds them all, read
+    // late and at the same pace: the reader's own time on this machine as
+    // busy as it is now, and murvant's start-up and writing, with no sleep.
+    run::Options waits = o;
+    waits.out = run::Stdout::pipe;
+    waits.first_read_ms = 1000;
+    const auto base = run::start(waits);
+    expect_clean(base, expected_for(o.args));
     // Some 25 times the pipe is full again, each a sleep of a millisecond
-    // or two; sleeps of 50 ms would take more than a second.
-    EXPECT_LT(r.drain_ms, 500) << "murvant slept on after the reader came";
-    const long start_up = run::start(Args{"1"}).cpu_ms;
+    // or two, which the reader's own pauses of as long bound; the first
+    // retry after the reader comes, within murvant's longest sleep, 50 ms.
+    // Sleeps of 50 ms each time would take more than a second.
+    const long drain_bound = 4 * base.drain_ms + 250;
+    if (r.drain_ms >= drain_bound)
+        fail_case(r.command + ": the last byte came " + std::to_string(r.drain_ms) +
+                  " ms after the reader, against " + std::to_string(base.drain_ms) +
+                  " ms through a pipe that waits: murvant slept on after the reader came");
     // Against the time it waited: under wine, sleeps that double up to
     // 50 ms cost some 30 ms of CPU over the 6 s, a sixtieth of the wait
     // is 100 ms, and 1 ms sleeps that never grow cost more.
-    EXPECT_LT(r.cpu_ms - start_up, o.first_read_ms / 60)
-        << "murvant used " << r.cpu_ms - start_up << " ms of CPU while stdout was full for "
-        << o.first_read_ms << " ms";
+    const long spent = r.cpu_ms - base.cpu_ms;
+    if (spent >= o.first_read_ms / 60)
+        fail_case(r.command + ": murvant used " + std::to_string(spent) +
+                  " ms of CPU more than through a pipe that waits, while stdout was full for " +
+                  std::to_string(o.first_read_ms) + " ms");
 }
 
 // A plain pipe read slowly: every byte arrives, even where the launcher
@@ -1002,10 +1041,10 @@ TEST_P(InterruptedForEver, EndsAtTheBound)
         std::ofstream(o.path).close();
     }
     const auto r = run::start(o);
+    expect_no_spin(r, o, "it spun");
     if (file)
         (void)std::remove(o.path.c_str());
     expect_write_error(r, EINTR);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
     const Calls calls = calls_of(counts);
     EXPECT_EQ(calls.writes, 1000u);
     EXPECT_EQ(calls.polls, file ? 0u : 1000u) << "a file is never waited on; a pipe with room, once a write";
@@ -1274,7 +1313,7 @@ TEST_P(FileFaults, IsAWriteError)
     o.timeout_s = 10;
     const auto r = run::start(o);
     expect_write_error(r, f.code);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
+    expect_no_spin(r, o, "it spun");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuse, FileFaults, testing::ValuesIn(file_faults), cases::ByName());
