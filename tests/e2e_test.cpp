@@ -7,6 +7,7 @@
 // under WASI, those that need a kind of stdout the runner cannot make skip
 // there, and each says why.
 #include "cases.hpp"
+#include "failure_names.hpp"
 #include "model.hpp"
 #include "run.hpp"
 
@@ -1318,24 +1319,6 @@ TEST_P(FileFaults, IsAWriteError)
 
 INSTANTIATE_TEST_SUITE_P(Fuse, FileFaults, testing::ValuesIn(file_faults), cases::ByName());
 
-// Starts each failure with a line that names its case, before the lines
-// that say where and what, which may come from a helper.
-// GoogleTest holds its lock while it tells of a result, so the case's
-// name is kept from its start.
-class NamesTheCase : public testing::EmptyTestEventListener {
-    std::string name_;
-    void OnTestStart(const testing::TestInfo &t) override
-    {
-        name_ = std::string(t.test_suite_name()) + "." + t.name();
-    }
-    void OnTestPartResult(const testing::TestPartResult &result) override
-    {
-        if (result.failed())
-            (void)std::printf("%s failed:\n", name_.c_str());
-        (void)std::fflush(stdout);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -1345,13 +1328,7 @@ int main(int argc, char **argv)
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
     testing::InitGoogleTest(&argc, argv);
-    // Before the printer of the results, which writes each failure as it
-    // comes.
-    testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
-    testing::TestEventListener *printer = listeners.Release(listeners.default_result_printer());
-    listeners.Append(new NamesTheCase);
-    if (printer != nullptr)
-        listeners.Append(printer);
+    failure_names::install();
     // The build passes its settings (MURVANT_BIN, wine's prefix...) as
     // NAME=VALUE arguments: CTest's test discovery would flatten a list of
     // them in the ENVIRONMENT property. They go into the environment, which
