@@ -16,6 +16,7 @@
 #ifndef MURVANT_RUN_HPP
 #define MURVANT_RUN_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -145,9 +146,9 @@ inline std::string difference(const std::string &got, const std::string &want)
     };
     // The bytes before at are the same in both, and so is their spelling.
     const std::string mark(11 + lead.size() + 1 + escaped(got.substr(from, at - from)).size(), ' ');
-    return "first differs at byte " + std::to_string(at) + " of " + std::to_string(got.size()) + ", expected " +
-           std::to_string(want.size()) + " bytes\n  got:     " + window(got) + "\n  expected:" + window(want) +
-           "\n" + mark + "^";
+    return "first differs at byte " + std::to_string(at) + "; got " + std::to_string(got.size()) +
+           " bytes, expected " + std::to_string(want.size()) + "\n  got:     " + window(got) +
+           "\n  expected:" + window(want) + "\n" + mark + "^";
 }
 
 // One run of the binary, as options asks (run.cpp, run_windows.cpp).
