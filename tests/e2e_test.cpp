@@ -7,6 +7,7 @@
 // under WASI, those that need a kind of stdout the runner cannot make skip
 // there, and each says why.
 #include "cases.hpp"
+#include "failure_names.hpp"
 #include "model.hpp"
 #include "run.hpp"
 
@@ -147,34 +148,118 @@ std::string temp_path(const std::string &stem)
     return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(std::random_device{}()))).string();
 }
 
+// Fails the running case at the case's own line, not at the helper's
+// that found the fault.
+void fail_case(const std::string &what)
+{
+    const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+    ADD_FAILURE_AT(t->file(), t->line()) << what;
+}
+
+// Whether got is want, byte for byte, for EXPECT_PRED_FORMAT2; where it
+// is not, the first difference, never the whole of either.
+testing::AssertionResult same_bytes(const char *got_text, const char *want_text, const std::string &got,
+                                    const std::string &want)
+{
+    const std::string difference = run::difference(got, want);
+    if (difference.empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << got_text << " is not " << want_text << ": " << difference;
+}
+
+// Adds to wrong a line for what of a run, where got is not want: bytes
+// by their first difference, numbers as both.
+void compare(std::string &wrong, const char *what, const std::string &got, const std::string &want)
+{
+    const std::string difference = run::difference(got, want);
+    if (!difference.empty())
+        wrong += std::string("\n") + what + ": " + difference;
+}
+
+void compare(std::string &wrong, const char *what, int got, int want)
+{
+    if (got != want)
+        wrong += std::string("\n") + what + ": " + std::to_string(got) + ", expected " + std::to_string(want);
+}
+
+// One failure for run r where wrong says what of it is not as expected,
+// which names the run first.
+void report(const run::Result &r, const std::string &wrong)
+{
+    if (!wrong.empty())
+        fail_case(r.command + wrong);
+}
+
+// What a run that was cut short is wrong in; nothing else of it is.
+std::string timed_out(const run::Result &r)
+{
+    return r.timed_out ? "\ntimed out: killed at its time limit" : "";
+}
+
 void expect_clean(const run::Result &r, const std::string &out)
 {
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 0);
+    std::string wrong = timed_out(r);
+    if (!r.timed_out) {
+        compare(wrong, "stdout", r.out, out);
+        compare(wrong, "stderr", r.err, "");
+        compare(wrong, "signal", r.signal, 0);
+        compare(wrong, "exit status", r.status, 0);
+    }
+    report(r, wrong);
 }
 
 // out: the exact prefix that was written before the failure.
 void expect_write_error(const run::Result &r, int code, const std::string &out = "")
 {
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, out);
-    EXPECT_EQ(r.err, "murvant: write error: " + run::reason(code) + "\n");
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, 1);
+    std::string wrong = timed_out(r);
+    if (!r.timed_out) {
+        compare(wrong, "stdout", r.out, out);
+        compare(wrong, "stderr", r.err, "murvant: write error: " + run::reason(code) + "\n");
+        compare(wrong, "signal", r.signal, 0);
+        compare(wrong, "exit status", r.status, 1);
+    }
+    report(r, wrong);
 }
 
 // Ended by SIGPIPE, as any tool writing to a pipe whose reader has gone.
 // Windows has no SIGPIPE, and no case expects it there.
 void expect_sigpipe(const run::Result &r)
 {
-    ASSERT_FALSE(r.timed_out);
+    std::string wrong = timed_out(r);
+    if (!r.timed_out) {
 #ifdef SIGPIPE
-    EXPECT_EQ(r.signal, SIGPIPE);
+        compare(wrong, "signal", r.signal, SIGPIPE);
 #endif
-    EXPECT_EQ(r.err, "");
+        compare(wrong, "stderr", r.err, "");
+    }
+    report(r, wrong);
+}
+
+// o for a run made to compare with one that o made: the calls that the
+// preload library counts are that run's own, so this one counts none.
+run::Options uncounted(run::Options o)
+{
+    auto &env = o.env_extra;
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [](const std::string &e) { return e.rfind("MURVANT_SHIM_COUNTS=", 0) == 0; }),
+              env.end());
+    return o;
+}
+
+// Run r, which o describes, ended without spinning: the CPU it used beyond
+// the same run with nothing to write is under a tenth of its time limit,
+// o.timeout_s. A writer that spins uses its whole time and is killed
+// there, on a busy machine too; a sound one uses next to nothing beyond
+// its start-up, which the run with nothing to write measures, under the
+// same load as r.
+void expect_no_spin(const run::Result &r, const run::Options &o, const char *what)
+{
+    run::Options nothing = uncounted(o);
+    nothing.args.clear();
+    const long spent = r.cpu_ms - run::start(nothing).cpu_ms;
+    if (spent >= o.timeout_s * 100L)
+        fail_case(r.command + ": murvant used " + std::to_string(spent) +
+                  " ms of CPU more than with nothing to write: " + what);
 }
 
 // Writes to path, opened non-blocking or not, that fail with EAGAIN where
@@ -189,7 +274,7 @@ void expect_eagain_is_an_error(run::Options o, const std::string &path, bool non
     o.timeout_s = 10;
     const auto r = run::start(o);
     expect_write_error(r, EAGAIN);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun on EAGAIN";
+    expect_no_spin(r, o, "it spun on EAGAIN");
 }
 
 // Names a case whose parameter says whether stdout is opened non-blocking.
@@ -522,7 +607,7 @@ TEST(WriteError, DiskFullMidWrite)
     const std::string all = expected_for(o.args);
     EXPECT_GT(kept.size(), 0u) << "the disk took nothing: no write was taken in part";
     EXPECT_LT(kept.size(), all.size());
-    EXPECT_EQ(kept, all.substr(0, kept.size()));
+    EXPECT_PRED_FORMAT2(same_bytes, kept, all.substr(0, kept.size()));
 }
 
 TEST(WriteError, ReaderGoneEndsBySigpipe)
@@ -575,16 +660,13 @@ protected:
 // (node's start-up, the writing itself) is in both.
 void expect_slept_while_waiting(const run::Result &r, const run::Options &o, run::Options base_options)
 {
+    base_options = uncounted(base_options);
     base_options.first_read_ms = 0;
-    // The calls counted are those of the run r; this one counts none.
-    auto &env = base_options.env_extra;
-    env.erase(std::remove_if(env.begin(), env.end(),
-                             [](const std::string &e) { return e.rfind("MURVANT_SHIM_COUNTS=", 0) == 0; }),
-              env.end());
     const long spent = r.cpu_ms - run::start(base_options).cpu_ms;
-    EXPECT_LT(spent, o.first_read_ms / 2)
-        << "murvant used " << spent << " ms of CPU more than without a wait, while it waited "
-        << o.first_read_ms << " ms for room";
+    if (spent >= o.first_read_ms / 2)
+        fail_case(r.command + ": murvant used " + std::to_string(spent) +
+                  " ms of CPU more than without a wait, while it waited " + std::to_string(o.first_read_ms) +
+                  " ms for room");
 }
 
 void expect_slept_while_waiting(const run::Result &r, const run::Options &o)
@@ -706,16 +788,31 @@ TEST(NonBlockingPipe, LateReaderIsServedAtOnce)
     o.read_pause_us = 1000;
     const auto r = run::start(o);
     expect_clean(r, expected_for(o.args));
+    // The same bytes through a pipe that waits, which holds them all, read
+    // late and at the same pace: the reader's own time on this machine as
+    // busy as it is now, and murvant's start-up and writing, with no sleep.
+    run::Options waits = o;
+    waits.out = run::Stdout::pipe;
+    waits.first_read_ms = 1000;
+    const auto base = run::start(waits);
+    expect_clean(base, expected_for(o.args));
     // Some 25 times the pipe is full again, each a sleep of a millisecond
-    // or two; sleeps of 50 ms would take more than a second.
-    EXPECT_LT(r.drain_ms, 500) << "murvant slept on after the reader came";
-    const long start_up = run::start(Args{"1"}).cpu_ms;
+    // or two, which the reader's own pauses of as long bound; the first
+    // retry after the reader comes, within murvant's longest sleep, 50 ms.
+    // Sleeps of 50 ms each time would take more than a second.
+    const long drain_bound = 4 * base.drain_ms + 250;
+    if (r.drain_ms >= drain_bound)
+        fail_case(r.command + ": the last byte came " + std::to_string(r.drain_ms) +
+                  " ms after the reader, against " + std::to_string(base.drain_ms) +
+                  " ms through a pipe that waits: murvant slept on after the reader came");
     // Against the time it waited: under wine, sleeps that double up to
     // 50 ms cost some 30 ms of CPU over the 6 s, a sixtieth of the wait
     // is 100 ms, and 1 ms sleeps that never grow cost more.
-    EXPECT_LT(r.cpu_ms - start_up, o.first_read_ms / 60)
-        << "murvant used " << r.cpu_ms - start_up << " ms of CPU while stdout was full for "
-        << o.first_read_ms << " ms";
+    const long spent = r.cpu_ms - base.cpu_ms;
+    if (spent >= o.first_read_ms / 60)
+        fail_case(r.command + ": murvant used " + std::to_string(spent) +
+                  " ms of CPU more than through a pipe that waits, while stdout was full for " +
+                  std::to_string(o.first_read_ms) + " ms");
 }
 
 // A plain pipe read slowly: every byte arrives, even where the launcher
@@ -1002,10 +1099,10 @@ TEST_P(InterruptedForEver, EndsAtTheBound)
         std::ofstream(o.path).close();
     }
     const auto r = run::start(o);
+    expect_no_spin(r, o, "it spun");
     if (file)
         (void)std::remove(o.path.c_str());
     expect_write_error(r, EINTR);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
     const Calls calls = calls_of(counts);
     EXPECT_EQ(calls.writes, 1000u);
     EXPECT_EQ(calls.polls, file ? 0u : 1000u) << "a file is never waited on; a pipe with room, once a write";
@@ -1091,7 +1188,7 @@ TEST(Windows, NoWriteLargerThan16KiB)
     o.env_extra = {"WINEDEBUG=trace+file"};
     const auto r = run::start(o);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, expected_for(o.args));
+    EXPECT_PRED_FORMAT2(same_bytes, r.out, expected_for(o.args));
     EXPECT_EQ(r.status, 0);
     // trace:file:NtWriteFile (handle,event,apc,apc_user,iosb,buffer,length,offset,key)
     const std::string mark = "trace:file:NtWriteFile (";
@@ -1213,7 +1310,7 @@ TEST(FuseFile, SoundFileGetsExactBytes)
     o.out = run::Stdout::file;
     o.path = dir + "/good";
     expect_clean(run::start(o), "");
-    EXPECT_EQ(contents(o.path), expected_for(o.args));
+    EXPECT_PRED_FORMAT2(same_bytes, contents(o.path), expected_for(o.args));
 }
 
 // A block that fails, then writes that would succeed: the run ends at the
@@ -1234,7 +1331,7 @@ TEST_P(FailedWrite, EndsTheRun)
     const std::string got = contents(o.path);
     const std::string out = expected_for(o.args);
     EXPECT_LT(got.size(), out.size());
-    EXPECT_EQ(got, out.substr(0, got.size()));
+    EXPECT_PRED_FORMAT2(same_bytes, got, out.substr(0, got.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuse, FailedWrite, testing::Values("first", "second"),
@@ -1316,7 +1413,7 @@ TEST_P(FileFaults, IsAWriteError)
     o.timeout_s = 10;
     const auto r = run::start(o);
     expect_write_error(r, f.code);
-    EXPECT_LT(r.cpu_ms, 1000) << "murvant spun";
+    expect_no_spin(r, o, "it spun");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuse, FileFaults, testing::ValuesIn(file_faults), cases::ByName());
@@ -1330,6 +1427,7 @@ int main(int argc, char **argv)
     (void)std::signal(SIGPIPE, SIG_IGN);
 #endif
     testing::InitGoogleTest(&argc, argv);
+    failure_names::install();
     // The build passes its settings (MURVANT_BIN, wine's prefix...) as
     // NAME=VALUE arguments: CTest's test discovery would flatten a list of
     // them in the ENVIRONMENT property. They go into the environment, which

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,17 +90,25 @@ struct Odometer {
     }
 };
 
+// The first failures, each with its message. Once there are enough the
+// checks stop, so a fault in most values fails about as fast as a sound
+// build passes: a message is made only for the failures shown.
 struct Failures {
+    static constexpr uint64_t shown_at_most = 20;
     std::mutex lock;
     std::vector<std::string> shown;
     std::atomic<uint64_t> count{0};
 
-    void add(const std::string &what)
+    bool enough() const { return count.load(std::memory_order_relaxed) >= shown_at_most; }
+
+    template <class Message>
+    void add(const Message &message)
     {
-        if (count.fetch_add(1) >= 20)
+        if (count.fetch_add(1) >= shown_at_most)
             return;
+        std::string what = message();
         const std::lock_guard<std::mutex> hold(lock);
-        shown.push_back(what);
+        shown.push_back(std::move(what));
     }
 };
 
@@ -115,14 +124,19 @@ void check(uint64_t from, uint64_t to, Failures &failures)
 
         char got[murvant::pair_max];
         const std::size_t n = murvant::format_pair(value, got);
-        if (!is_pair(v, got, n))
-            failures.add("format_pair(" + std::to_string(v) + ") gives " + std::string(got, std::min(n, sizeof got)) +
-                         ", not " + reference_pair(v));
+        const bool paired = is_pair(v, got, n);
+        if (!paired)
+            failures.add([&] {
+                return "format_pair(" + std::to_string(v) + ") gives " + std::string(got, std::min(n, sizeof got)) +
+                       ", not " + reference_pair(v);
+            });
 
         const char *decimal = text.with_sign(negative);
         const int32_t read = murvant::convert(decimal);
         if (read != value)
-            failures.add("convert(\"" + std::string(decimal) + "\") gives " + std::to_string(read));
+            failures.add([&] { return "convert(\"" + std::string(decimal) + "\") gives " + std::to_string(read); });
+        if ((!paired || read != value) && failures.enough())
+            return;
     }
 }
 
@@ -137,7 +151,7 @@ TEST(Exhaustive, EveryInt32)
     std::atomic<uint64_t> done{0};
     Failures failures;
     const auto work = [&] {
-        for (uint64_t i = next.fetch_add(1); i < items; i = next.fetch_add(1)) {
+        for (uint64_t i = next.fetch_add(1); i < items && !failures.enough(); i = next.fetch_add(1)) {
             const bool negative = i >= items / 2;
             const uint64_t from = (i % (items / 2)) * item + (negative ? 1 : 0);
             if (negative)
@@ -153,8 +167,12 @@ TEST(Exhaustive, EveryInt32)
     for (auto &t : threads)
         t.join();
 
-    EXPECT_EQ(done.load(), uint64_t{1} << 32) << "not every value was checked";
-    EXPECT_EQ(failures.count.load(), 0u) << "wrong values, the first of them:";
+    // A run stopped at its failures has checked only some values.
+    if (!failures.enough()) {
+        EXPECT_EQ(done.load(), uint64_t{1} << 32) << "not every value was checked";
+    }
+    EXPECT_EQ(failures.count.load(), 0u) << "wrong values, the first of them (the check stops once it has "
+                                         << Failures::shown_at_most << "):";
     for (const auto &f : failures.shown)
         ADD_FAILURE() << f;
 }

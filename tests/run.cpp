@@ -359,6 +359,7 @@ Result start_once(const Options &options)
     }
 
     Result result;
+    result.command = command_of(options);
     if (options.prefill) {
         result.prefilled = fill(out.fd[1]);
         result.out.reserve(result.prefilled);

@@ -16,6 +16,7 @@
 #ifndef MURVANT_RUN_HPP
 #define MURVANT_RUN_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -84,7 +85,78 @@ struct Result {
                                // the last byte of stdout, or -1 where none came
     std::string not_started;   // why wine did not start the binary, where the runner
                                // saw it then (run_windows.cpp); else empty
+    std::string command;       // what was run, for a message (command_of)
 };
+
+// Bytes as a C string literal would spell them, for a message: printable
+// ASCII as it is, the rest escaped.
+inline std::string escaped(const std::string &bytes)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string s;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+            s += {'\\', c};
+        else if (c == '\n')
+            s += "\\n";
+        else if (c == '\t')
+            s += "\\t";
+        else if (b < 0x20 || b > 0x7E)
+            s += {'\\', 'x', hex[b >> 4], hex[b & 0xF]};
+        else
+            s += c;
+    }
+    return s;
+}
+
+// The arguments of a run, for a message: each of the first few, quoted,
+// and cut where it is long, then how many there are in all. A failure
+// names its run in a line, however many or long its arguments.
+inline std::string command_of(const Options &options)
+{
+    if (options.no_argv)
+        return "murvant started with an empty argument vector";
+    constexpr std::size_t shown = 8;
+    constexpr std::size_t longest = 40;
+    std::string s = "murvant";
+    for (std::size_t i = 0; i < options.args.size() && i < shown; ++i) {
+        const std::string &a = options.args[i];
+        s += " \"" + escaped(a.substr(0, longest)) + "\"";
+        if (a.size() > longest)
+            s += "...(" + std::to_string(a.size()) + " bytes)";
+    }
+    if (options.args.size() > shown)
+        s += " ...";
+    return s + " (" + std::to_string(options.args.size()) + " arguments)";
+}
+
+// Where got first differs from want: the byte's offset, both lengths,
+// and a window of a few dozen bytes of each around it, the byte marked;
+// "" where they are the same. Never the whole of either, which may be
+// megabytes.
+inline std::string difference(const std::string &got, const std::string &want)
+{
+    if (got == want)
+        return "";
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at])
+        ++at;
+    constexpr std::size_t before = 24;
+    constexpr std::size_t after = 40;
+    const std::size_t from = at > before ? at - before : 0;
+    const std::string lead = from > 0 ? "..." : "";
+    const auto window = [&](const std::string &bytes) {
+        const std::string part = bytes.substr(std::min(from, bytes.size()), at - from + after);
+        const bool more = from + part.size() < bytes.size();
+        return lead + "\"" + escaped(part) + "\"" + (more ? "..." : " (the end)");
+    };
+    // The bytes before at are the same in both, and so is their spelling.
+    const std::string mark(11 + lead.size() + 1 + escaped(got.substr(from, at - from)).size(), ' ');
+    return "first differs at byte " + std::to_string(at) + "; got " + std::to_string(got.size()) +
+           " bytes, expected " + std::to_string(want.size()) + "\n  got:     " + window(got) +
+           "\n  expected:" + window(want) + "\n" + mark + "^";
+}
 
 // One run of the binary, as options asks (run.cpp, run_windows.cpp).
 Result start_once(const Options &options);

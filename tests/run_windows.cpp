@@ -366,6 +366,7 @@ Result start_once(const Options &options)
     }
 
     Result result;
+    result.command = command_of(options);
     if (options.prefill) {
         // Only a pipe that does not wait says when it is full.
         const std::string filler(4096, 'z');

@@ -1,6 +1,7 @@
 // Table-driven tests of the conversion, the pair formatting and the
 // meaning of a Windows write's outcome.
 #include "cases.hpp"
+#include "failure_names.hpp"
 #include "murvant.hpp"
 #include "windows_write.hpp"
 
@@ -190,3 +191,10 @@ TEST(WindowsWrite, NothingTakenIsRetriedOnAPipeOnly)
 }
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    failure_names::install();
+    return RUN_ALL_TESTS();
+}
