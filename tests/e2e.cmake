@@ -90,16 +90,43 @@ function(murvant_small_disk_fixture fixture dir)
   set_tests_properties(small-disk.unmount PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
 endfunction()
 
-# murvant_runner_project(TARGET DIR FILE [CMAKE_ARG...]): the imported
-# executable TARGET, an end-to-end runner FILE that an external project
-# builds from this source tree in DIR, configured with the CMAKE_ARGs,
-# every time this tree is built, so a changed case is never run from a
-# stale runner. It takes GoogleTest as this tree does, from the sources
-# that FETCHCONTENT_SOURCE_DIR_GOOGLETEST names where it is set.
+# murvant_runner_project(TARGET DIR FILE [BUILD_MACHINE] [CMAKE_ARG...]):
+# the imported executable TARGET, an end-to-end runner FILE that an
+# external project builds from this source tree in DIR, configured with
+# the CMAKE_ARGs, every time this tree is built, so a changed case is
+# never run from a stale runner. It takes GoogleTest as this tree does,
+# from the sources that FETCHCONTENT_SOURCE_DIR_GOOGLETEST names where it
+# is set. With BUILD_MACHINE it is a program for the build machine: the
+# environment's compiler and flags, which are the target's, never reach
+# it; the builder's flags for the build machine (CXXFLAGS_FOR_BUILD,
+# CPPFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as dpkg-buildflags gives them)
+# and compiler (CXX_FOR_BUILD) do.
 function(murvant_runner_project target dir file)
+  set(args ${ARGN})
+  set(configure_env "")
+  if(args AND "${ARGV3}" STREQUAL "BUILD_MACHINE")
+    list(REMOVE_AT args 0)
+    set(configure_env ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
+      --unset=CPPFLAGS --unset=LDFLAGS)
+    string(STRIP "$ENV{CPPFLAGS_FOR_BUILD} $ENV{CXXFLAGS_FOR_BUILD}" cxxflags)
+    string(STRIP "$ENV{CPPFLAGS_FOR_BUILD} $ENV{CFLAGS_FOR_BUILD}" cflags)
+    list(APPEND args "-DCMAKE_CXX_FLAGS=${cxxflags}" "-DCMAKE_C_FLAGS=${cflags}")
+    foreach(kind EXE SHARED MODULE)
+      list(APPEND args "-DCMAKE_${kind}_LINKER_FLAGS=$ENV{LDFLAGS_FOR_BUILD}")
+    endforeach()
+    if(DEFINED ENV{CXX_FOR_BUILD})
+      list(APPEND args "-DCMAKE_CXX_COMPILER=$ENV{CXX_FOR_BUILD}")
+    endif()
+  endif()
   set(gtest_sources "")
   if(FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
     set(gtest_sources -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${FETCHCONTENT_SOURCE_DIR_GOOGLETEST})
+  endif()
+  # The build type of this tree, as a distribution's None gives its flags
+  # alone.
+  set(build_type Release)
+  if(CMAKE_BUILD_TYPE)
+    set(build_type ${CMAKE_BUILD_TYPE})
   endif()
   include(ExternalProject)
   if(CMAKE_GENERATOR MATCHES "Makefiles")
@@ -111,9 +138,11 @@ function(murvant_runner_project target dir file)
   ExternalProject_Add(${target}_project
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${dir}
-    # Settings this tree passes on that the host build may not read.
-    CMAKE_ARGS --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
-      "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${gtest_sources} ${ARGN}
+    CONFIGURE_COMMAND ${configure_env} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+      -S <SOURCE_DIR> -B <BINARY_DIR>
+      # Settings this tree passes on that the runner's build may not read.
+      --no-warn-unused-cli -DCMAKE_BUILD_TYPE=${build_type} -DMURVANT_BUILD_TESTS=ON
+      -DMURVANT_WERROR=${MURVANT_WERROR} "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${gtest_sources} ${args}
     BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
