@@ -21,12 +21,15 @@
 #
 # SOURCE is murvant's source folder. A tool that is not installed makes it
 # a skip that names the tool: a line "skipped: TOOL is not installed
-# (Debian: PACKAGE)", then a failure.
+# (Debian: PACKAGE)", then a failure; with MURVANT_REQUIRE=1 in the
+# environment, a failure that names it.
 cmake_minimum_required(VERSION 3.21)
 
 function(skip_without program package)
   find_program(found_${program} ${program})
-  if(NOT found_${program})
+  if(NOT found_${program} AND "$ENV{MURVANT_REQUIRE}" STREQUAL "1")
+    message(FATAL_ERROR "MURVANT_REQUIRE=1, and ${program} is not installed (Debian: ${package})")
+  elseif(NOT found_${program})
     message("skipped: ${program} is not installed (Debian: ${package})")
     # CTest takes that line for a skip (SKIP_REGULAR_EXPRESSION): before
     # CMake 3.29 a script cannot choose its exit status.

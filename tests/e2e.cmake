@@ -15,7 +15,8 @@
 # Cases for Windows alone are registered only in a Windows tree. Every
 # case needs the fixture e2e, whose set-up tests mount the FUSE file
 # system of the close-time cases (with FUSEFS) and the small disk, and
-# start what the launcher needs. Every setting reaches the runner as a
+# start what the launcher needs; nothing is mounted unless MURVANT_MOUNT=1
+# is in ctest's environment. Every setting reaches the runner as a
 # NAME=VALUE argument: test discovery would flatten a list-valued
 # ENVIRONMENT property. A setting MURVANT_NO_<NAME> is the reason why
 # MURVANT_<NAME> is not given, which the cases that need it skip with.
@@ -28,10 +29,11 @@ function(murvant_e2e_suite runner bin)
   if(arg_LAUNCHER)
     list(APPEND settings "MURVANT_LAUNCHER=${arg_LAUNCHER}" "MURVANT_LAUNCHER_KIND=${arg_KIND}")
   endif()
-  if(arg_FUSEFS)
+  # On a Linux host without the file system, the fixture says why.
+  if(arg_FUSEFS OR (CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" AND NOT arg_DRIVE))
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fuse)
     if(NOT arg_DRIVE)
-      murvant_fuse_fixture(e2e ${arg_FUSEFS} ${dir})
+      murvant_fuse_fixture(e2e "${arg_FUSEFS}" ${dir})
     endif()
     list(APPEND settings "MURVANT_FUSE_DIR=${arg_DRIVE}${dir}")
   else()
@@ -65,7 +67,9 @@ endfunction()
 
 # murvant_fuse_fixture(FIXTURE FUSEFS DIR): set-up and clean-up tests of
 # FIXTURE that mount the FUSE file system FUSEFS at DIR before the tests
-# that require it and unmount it after them.
+# that require it and unmount it after them, where MURVANT_MOUNT=1 asks
+# for it (fuse-mount.cmake); with FUSEFS empty, they say that none was
+# built.
 function(murvant_fuse_fixture fixture fusefs dir)
   find_program(FUSERMOUNT_PROGRAM NAMES fusermount3 fusermount)
   if(NOT FUSERMOUNT_PROGRAM)
@@ -81,7 +85,8 @@ function(murvant_fuse_fixture fixture fusefs dir)
 endfunction()
 
 # murvant_small_disk_fixture(FIXTURE DIR): set-up and clean-up tests of
-# FIXTURE that mount a tmpfs of 64 KiB at DIR and unmount it again.
+# FIXTURE that mount a tmpfs of 64 KiB at DIR and unmount it again, where
+# MURVANT_MOUNT=1 asks for it (small-disk.cmake).
 function(murvant_small_disk_fixture fixture dir)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/small-disk.cmake)
   add_test(NAME small-disk.mount COMMAND ${CMAKE_COMMAND} -DACTION=start -DDIR=${dir} -P ${script})
