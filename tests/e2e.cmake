@@ -147,7 +147,9 @@ function(murvant_runner_project target dir file)
       -S <SOURCE_DIR> -B <BINARY_DIR>
       # Settings this tree passes on that the runner's build may not read.
       --no-warn-unused-cli -DCMAKE_BUILD_TYPE=${build_type} -DMURVANT_BUILD_TESTS=ON
-      -DMURVANT_WERROR=${MURVANT_WERROR} "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${gtest_sources} ${args}
+      -DMURVANT_WERROR=${MURVANT_WERROR} "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}"
+      # A builder's log shows its compile lines too (blhc reads them).
+      -DCMAKE_VERBOSE_MAKEFILE=${CMAKE_VERBOSE_MAKEFILE} ${gtest_sources} ${args}
     BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
