@@ -103,9 +103,9 @@ endfunction()
 # from the sources that FETCHCONTENT_SOURCE_DIR_GOOGLETEST names where it
 # is set. With BUILD_MACHINE it is a program for the build machine: the
 # environment's compiler and flags, which are the target's, never reach
-# it; the builder's flags for the build machine (CXXFLAGS_FOR_BUILD,
-# CPPFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as dpkg-buildflags gives them)
-# and compiler (CXX_FOR_BUILD) do.
+# it; the builder's flags for the build machine (CPPFLAGS_FOR_BUILD,
+# CFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as
+# dpkg-buildflags gives them) and compiler (CXX_FOR_BUILD) do.
 function(murvant_runner_project target dir file)
   set(args ${ARGN})
   set(configure_env "")
@@ -113,11 +113,21 @@ function(murvant_runner_project target dir file)
     list(REMOVE_AT args 0)
     set(configure_env ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
       --unset=CPPFLAGS --unset=LDFLAGS)
-    string(STRIP "$ENV{CPPFLAGS_FOR_BUILD} $ENV{CXXFLAGS_FOR_BUILD}" cxxflags)
-    string(STRIP "$ENV{CPPFLAGS_FOR_BUILD} $ENV{CFLAGS_FOR_BUILD}" cflags)
+    foreach(flags CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
+      set(${flags} "$ENV{${flags}_FOR_BUILD}")
+      if(NOT DEFINED ENV{${flags}_FOR_BUILD} AND DEFINED ENV{DEB_BUILD_ARCH})
+        # dpkg-buildpackage, whose dpkg-buildflags is older than 1.22 and
+        # has no flags for the build machine: those it gives a native
+        # build there.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=$ENV{DEB_BUILD_ARCH}
+          dpkg-buildflags --get ${flags} OUTPUT_VARIABLE ${flags} OUTPUT_STRIP_TRAILING_WHITESPACE)
+      endif()
+    endforeach()
+    string(STRIP "${CPPFLAGS} ${CXXFLAGS}" cxxflags)
+    string(STRIP "${CPPFLAGS} ${CFLAGS}" cflags)
     list(APPEND args "-DCMAKE_CXX_FLAGS=${cxxflags}" "-DCMAKE_C_FLAGS=${cflags}")
     foreach(kind EXE SHARED MODULE)
-      list(APPEND args "-DCMAKE_${kind}_LINKER_FLAGS=$ENV{LDFLAGS_FOR_BUILD}")
+      list(APPEND args "-DCMAKE_${kind}_LINKER_FLAGS=${LDFLAGS}")
     endforeach()
     if(DEFINED ENV{CXX_FOR_BUILD})
       list(APPEND args "-DCMAKE_CXX_COMPILER=$ENV{CXX_FOR_BUILD}")
