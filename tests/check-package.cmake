@@ -25,15 +25,11 @@
 # environment, a failure that names it.
 cmake_minimum_required(VERSION 3.21)
 
+include(${CMAKE_CURRENT_LIST_DIR}/missing.cmake)
 function(skip_without program package)
   find_program(found_${program} ${program})
-  if(NOT found_${program} AND "$ENV{MURVANT_REQUIRE}" STREQUAL "1")
-    message(FATAL_ERROR "MURVANT_REQUIRE=1, and ${program} is not installed (Debian: ${package})")
-  elseif(NOT found_${program})
-    message("skipped: ${program} is not installed (Debian: ${package})")
-    # CTest takes that line for a skip (SKIP_REGULAR_EXPRESSION): before
-    # CMake 3.29 a script cannot choose its exit status.
-    message(FATAL_ERROR "stopped: ${program} is missing")
+  if(NOT found_${program})
+    murvant_missing(${program} ${package})
   endif()
   set(${program} ${found_${program}} PARENT_SCOPE)
 endfunction()

@@ -119,8 +119,10 @@ function(murvant_runner_project target dir file)
         # dpkg-buildpackage, whose dpkg-buildflags is older than 1.22 and
         # has no flags for the build machine: those it gives a native
         # build there.
+        # Run in the source folder, which its path mapping maps.
         execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=$ENV{DEB_BUILD_ARCH}
-          dpkg-buildflags --get ${flags} OUTPUT_VARIABLE ${flags} OUTPUT_STRIP_TRAILING_WHITESPACE)
+          dpkg-buildflags --get ${flags} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+          OUTPUT_VARIABLE ${flags} OUTPUT_STRIP_TRAILING_WHITESPACE)
       endif()
     endforeach()
     string(STRIP "${CPPFLAGS} ${CXXFLAGS}" cxxflags)
