@@ -118,8 +118,8 @@ function(murvant_runner_project target dir file)
       if(NOT DEFINED ENV{${flags}_FOR_BUILD} AND DEFINED ENV{DEB_BUILD_ARCH})
         # dpkg-buildpackage, whose dpkg-buildflags is older than 1.22 and
         # has no flags for the build machine: those it gives a native
-        # build there.
-        # Run in the source folder, which its path mapping maps.
+        # build there, asked in the source folder, which its path
+        # mapping maps.
         execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=$ENV{DEB_BUILD_ARCH}
           dpkg-buildflags --get ${flags} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
           OUTPUT_VARIABLE ${flags} OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -15,8 +15,8 @@
 # no case can run, with the reason in no_target_run; target_env, what the
 # target's programs need in their environment (a dynamically linked
 # Linux program under qemu finds its loader and libraries in Debian's
-# cross folder, /usr/<triplet>); host_fusefs, the FUSE file system it built where it
-# found libfuse3; emulator, the emulator as found, as one word, and
+# cross folder, /usr/<triplet>); host_fusefs, the FUSE file system it
+# built where it found libfuse3; emulator, the emulator as found, as one word, and
 # launcher_kind, what it is to the runner: none, qemu, wine or node. In
 # this folder, CMAKE_CROSSCOMPILING_EMULATOR is the emulator as found,
 # which CTest runs the tests' target programs under.
