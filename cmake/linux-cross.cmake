@@ -9,7 +9,10 @@ set(CMAKE_C_COMPILER ${murvant_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${murvant_triple}-g++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${murvant_triple})
+# Debian's cross folder, and the system's own, whose multiarch folders
+# (/usr/lib/<triplet>) hold the target architecture's packages
+# (libgtest-dev:ARCH) and no other's.
+set(CMAKE_FIND_ROOT_PATH /usr/${murvant_triple} /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

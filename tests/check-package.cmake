@@ -21,16 +21,15 @@
 #
 # SOURCE is murvant's source folder. A tool that is not installed makes it
 # a skip that names the tool: a line "skipped: TOOL is not installed
-# (Debian: PACKAGE)", then a failure.
+# (Debian: PACKAGE)", then a failure; with MURVANT_REQUIRE=1 in the
+# environment, a failure that names it.
 cmake_minimum_required(VERSION 3.21)
 
+include(${CMAKE_CURRENT_LIST_DIR}/missing.cmake)
 function(skip_without program package)
   find_program(found_${program} ${program})
   if(NOT found_${program})
-    message("skipped: ${program} is not installed (Debian: ${package})")
-    # CTest takes that line for a skip (SKIP_REGULAR_EXPRESSION): before
-    # CMake 3.29 a script cannot choose its exit status.
-    message(FATAL_ERROR "stopped: ${program} is missing")
+    murvant_missing(${program} ${package})
   endif()
   set(${program} ${found_${program}} PARENT_SCOPE)
 endfunction()

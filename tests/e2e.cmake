@@ -19,7 +19,8 @@
 # (a Windows host, whose runner is run_windows.cpp). Every
 # case needs the fixture e2e, whose set-up tests mount the FUSE file
 # system of the close-time cases (with FUSEFS) and the small disk, and
-# start what the launcher needs. Every setting reaches the runner as a
+# start what the launcher needs; nothing is mounted unless MURVANT_MOUNT=1
+# is in ctest's environment. Every setting reaches the runner as a
 # NAME=VALUE argument: test discovery would flatten a list-valued
 # ENVIRONMENT property. A setting MURVANT_NO_<NAME> is the reason why
 # MURVANT_<NAME> is not given, which the cases that need it skip with.
@@ -32,10 +33,11 @@ function(murvant_e2e_suite runner bin)
   if(arg_LAUNCHER)
     list(APPEND settings "MURVANT_LAUNCHER=${arg_LAUNCHER}" "MURVANT_LAUNCHER_KIND=${arg_KIND}")
   endif()
-  if(arg_FUSEFS)
+  # On a Linux host without the file system, the fixture says why.
+  if(arg_FUSEFS OR (CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" AND NOT arg_DRIVE))
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/fuse)
     if(NOT arg_DRIVE)
-      murvant_fuse_fixture(e2e ${arg_FUSEFS} ${dir})
+      murvant_fuse_fixture(e2e "${arg_FUSEFS}" ${dir})
     endif()
     list(APPEND settings "MURVANT_FUSE_DIR=${arg_DRIVE}${dir}")
   else()
@@ -79,7 +81,9 @@ endfunction()
 
 # murvant_fuse_fixture(FIXTURE FUSEFS DIR): set-up and clean-up tests of
 # FIXTURE that mount the FUSE file system FUSEFS at DIR before the tests
-# that require it and unmount it after them.
+# that require it and unmount it after them, where MURVANT_MOUNT=1 asks
+# for it (fuse-mount.cmake); with FUSEFS empty, they say that none was
+# built.
 function(murvant_fuse_fixture fixture fusefs dir)
   find_program(FUSERMOUNT_PROGRAM NAMES fusermount3 fusermount)
   if(NOT FUSERMOUNT_PROGRAM)
@@ -95,7 +99,8 @@ function(murvant_fuse_fixture fixture fusefs dir)
 endfunction()
 
 # murvant_small_disk_fixture(FIXTURE DIR): set-up and clean-up tests of
-# FIXTURE that mount a tmpfs of 64 KiB at DIR and unmount it again.
+# FIXTURE that mount a tmpfs of 64 KiB at DIR and unmount it again, where
+# MURVANT_MOUNT=1 asks for it (small-disk.cmake).
 function(murvant_small_disk_fixture fixture dir)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/small-disk.cmake)
   add_test(NAME small-disk.mount COMMAND ${CMAKE_COMMAND} -DACTION=start -DDIR=${dir} -P ${script})
@@ -104,16 +109,55 @@ function(murvant_small_disk_fixture fixture dir)
   set_tests_properties(small-disk.unmount PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
 endfunction()
 
-# murvant_runner_project(TARGET DIR FILE [CMAKE_ARG...]): the imported
-# executable TARGET, an end-to-end runner FILE that an external project
-# builds from this source tree in DIR, configured with the CMAKE_ARGs,
-# every time this tree is built, so a changed case is never run from a
-# stale runner. It takes GoogleTest as this tree does, from the sources
-# that FETCHCONTENT_SOURCE_DIR_GOOGLETEST names where it is set.
+# murvant_runner_project(TARGET DIR FILE [BUILD_MACHINE] [CMAKE_ARG...]):
+# the imported executable TARGET, an end-to-end runner FILE that an
+# external project builds from this source tree in DIR, configured with
+# the CMAKE_ARGs, every time this tree is built, so a changed case is
+# never run from a stale runner. It takes GoogleTest as this tree does,
+# from the sources that FETCHCONTENT_SOURCE_DIR_GOOGLETEST names where it
+# is set. With BUILD_MACHINE it is a program for the build machine: the
+# environment's compiler and flags, which are the target's, never reach
+# it; the builder's flags for the build machine (CPPFLAGS_FOR_BUILD,
+# CFLAGS_FOR_BUILD, CXXFLAGS_FOR_BUILD and LDFLAGS_FOR_BUILD, as
+# dpkg-buildflags gives them) and compiler (CXX_FOR_BUILD) do.
 function(murvant_runner_project target dir file)
+  set(args ${ARGN})
+  set(configure_env "")
+  if(args AND "${ARGV3}" STREQUAL "BUILD_MACHINE")
+    list(REMOVE_AT args 0)
+    set(configure_env ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
+      --unset=CPPFLAGS --unset=LDFLAGS)
+    foreach(flags CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
+      set(${flags} "$ENV{${flags}_FOR_BUILD}")
+      if(NOT DEFINED ENV{${flags}_FOR_BUILD} AND DEFINED ENV{DEB_BUILD_ARCH})
+        # dpkg-buildpackage, whose dpkg-buildflags is older than 1.22 and
+        # has no flags for the build machine: those it gives a native
+        # build there, asked in the source folder, which its path
+        # mapping maps.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=$ENV{DEB_BUILD_ARCH}
+          dpkg-buildflags --get ${flags} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+          OUTPUT_VARIABLE ${flags} OUTPUT_STRIP_TRAILING_WHITESPACE)
+      endif()
+    endforeach()
+    string(STRIP "${CPPFLAGS} ${CXXFLAGS}" cxxflags)
+    string(STRIP "${CPPFLAGS} ${CFLAGS}" cflags)
+    list(APPEND args "-DCMAKE_CXX_FLAGS=${cxxflags}" "-DCMAKE_C_FLAGS=${cflags}")
+    foreach(kind EXE SHARED MODULE)
+      list(APPEND args "-DCMAKE_${kind}_LINKER_FLAGS=${LDFLAGS}")
+    endforeach()
+    if(DEFINED ENV{CXX_FOR_BUILD})
+      list(APPEND args "-DCMAKE_CXX_COMPILER=$ENV{CXX_FOR_BUILD}")
+    endif()
+  endif()
   set(gtest_sources "")
   if(FETCHCONTENT_SOURCE_DIR_GOOGLETEST)
     set(gtest_sources -DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=${FETCHCONTENT_SOURCE_DIR_GOOGLETEST})
+  endif()
+  # The build type of this tree, as a distribution's None gives its flags
+  # alone.
+  set(build_type Release)
+  if(CMAKE_BUILD_TYPE)
+    set(build_type ${CMAKE_BUILD_TYPE})
   endif()
   include(ExternalProject)
   if(CMAKE_GENERATOR MATCHES "Makefiles")
@@ -125,9 +169,13 @@ function(murvant_runner_project target dir file)
   ExternalProject_Add(${target}_project
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${dir}
-    # Settings this tree passes on that the host build may not read.
-    CMAKE_ARGS --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DMURVANT_BUILD_TESTS=ON -DMURVANT_WERROR=${MURVANT_WERROR}
-      "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}" ${gtest_sources} ${ARGN}
+    CONFIGURE_COMMAND ${configure_env} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
+      -S <SOURCE_DIR> -B <BINARY_DIR>
+      # Settings this tree passes on that the runner's build may not read.
+      --no-warn-unused-cli -DCMAKE_BUILD_TYPE=${build_type} -DMURVANT_BUILD_TESTS=ON
+      -DMURVANT_WERROR=${MURVANT_WERROR} "-DMURVANT_TEST_FLAGS=${MURVANT_TEST_FLAGS}"
+      # A builder's log shows its compile lines too (blhc reads them).
+      -DCMAKE_VERBOSE_MAKEFILE=${CMAKE_VERBOSE_MAKEFILE} ${gtest_sources} ${args}
     BUILD_COMMAND ${build_command}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""

@@ -51,11 +51,24 @@ std::string under_wine(const char *why)
     return run::wine() ? std::string("not under wine: ") + why : "";
 }
 
+// why, a reason to skip that is something this machine lacks (a tool, a
+// mount, a permission), not what the platform is. With MURVANT_REQUIRE=1
+// in the environment, the must-run switch, it is a failure that names
+// what is missing: the skip that follows then counts as one.
+std::string lacking(const std::string &why)
+{
+    const char *required = std::getenv("MURVANT_REQUIRE");
+    if (!why.empty() && required != nullptr && std::strcmp(required, "1") == 0)
+        ADD_FAILURE() << "MURVANT_REQUIRE=1, and this machine lacks what this case needs: " << why;
+    return why;
+}
+
 // What the build gave this run for NAME, MURVANT_<NAME> (a library, a
 // mounted folder), into value; or why there is none: the build's reason,
-// MURVANT_NO_<NAME>, or the one that a fixture that could not set it up
-// left beside it, in <value>.why. Every case that needs such a thing
-// skips with that reason, and only these reasons reach the runner.
+// MURVANT_NO_<NAME>, which the platform or the build makes, or the one
+// that a fixture that could not set it up left beside it, in
+// <value>.why, which this machine lacks. Every case that needs such a
+// thing skips with that reason, and only these reasons reach the runner.
 std::string without(const std::string &name, std::string &value)
 {
     const char *env = std::getenv(("MURVANT_" + name).c_str());
@@ -65,7 +78,7 @@ std::string without(const std::string &name, std::string &value)
     }
     value = env;
     std::ifstream in(value + ".why");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return lacking({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
 }
 
 // A WASI module has no signals, and its host here, node, starts it with
@@ -512,8 +525,13 @@ TEST_P(DiskFull, IsReported)
     run::Options o;
     o.out = run::Stdout::full;
     SKIP_WHERE(run::cannot(o));
-    if (!run::writable("/dev/full"))
-        GTEST_SKIP() << "this system has no /dev/full";
+    if (!run::writable("/dev/full")) {
+        const std::string why = "this system has no /dev/full";
+#ifdef __linux__
+        lacking(why); // as every Linux system has one
+#endif
+        GTEST_SKIP() << why;
+    }
     for (int i = 0; i < GetParam(); ++i)
         o.args.push_back(std::to_string(i));
     SKIP_WHERE(past_windows_command_line(o.args));
@@ -574,7 +592,7 @@ std::string without_small_disk(std::string &dir)
         return why;
     std::error_code ec;
     if (std::filesystem::space(dir, ec).capacity > 65536 || ec)
-        return "no file system of 64 KiB is mounted at " + dir;
+        return lacking("no file system of 64 KiB is mounted at " + dir);
     return "";
 }
 
@@ -1210,17 +1228,12 @@ TEST(Windows, NoWriteLargerThan16KiB)
 // A file system that reports a write's failure only at close, or fails
 // writes in ways no device here does: the tests' FUSE mount,
 // MURVANT_FUSE_DIR (tests/fusefs.cpp). Sets dir to its folder, or says
-// why there is none; MURVANT_REQUIRE_FUSE=1 turns that into a failure.
+// why there is none.
 std::string without_fuse(std::string &dir)
 {
     std::string why = without("FUSE_DIR", dir);
     if (why.empty() && !std::ifstream(dir + "/good"))
-        why = "nothing is mounted at " + dir;
-    if (why.empty())
-        return "";
-    const char *required = std::getenv("MURVANT_REQUIRE_FUSE");
-    if (required != nullptr && std::strcmp(required, "1") == 0)
-        ADD_FAILURE() << why; // the skip that follows then counts as a failure
+        why = lacking("nothing is mounted at " + dir);
     return why;
 }
 
