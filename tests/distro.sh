@@ -15,7 +15,8 @@
 # and each compile and link line of the tool must carry the flags of the
 # project's presets exactly as often as the distribution's flags do: the
 # project adds none of them beside theirs. Status 77, a skip, when a tool
-# is missing, with the package that has it.
+# is missing, with the package that has it; with MURVANT_REQUIRE=1, a
+# failure.
 set -euo pipefail
 
 [ $# -eq 4 ] || { echo "usage: tests/distro.sh rpm|deb|arch VERSION TARBALL WORK" >&2; exit 2; }
@@ -26,11 +27,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
+require=${MURVANT_REQUIRE:-}
+# The rebuilds run the tests as a distribution's build does: they mount
+# nothing and require nothing, whatever this run was asked.
+unset MURVANT_MOUNT MURVANT_REQUIRE
 need() { # need PACKAGE TOOL...: skip unless every TOOL is on PATH
   local package=$1 tool
   shift
   for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || skip "no $tool here (Debian package $package)"
+    command -v "$tool" >/dev/null 2>&1 && continue
+    [ "$require" != 1 ] || fail "MURVANT_REQUIRE=1, and $tool is not installed (Debian package $package)"
+    skip "no $tool here (Debian package $package)"
   done
 }
 recipe_version() { # recipe_version RECIPE VERSION: the recipe's version is project()'s
