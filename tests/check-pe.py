@@ -20,9 +20,10 @@ and 0. Besides:
 Where GUARD_CF is set, asked or not, the load configuration must hold its
 tables.
 Exits 0 when all is as asked, 1 with the differences, 77 (a skip) when
-Debian's python3-pefile is not installed.
+Debian's python3-pefile is not installed, or 1 then with MURVANT_REQUIRE=1.
 """
 import argparse
+import os
 import re
 import struct
 import sys
@@ -31,6 +32,9 @@ import xml.etree.ElementTree as ET
 try:
     import pefile
 except ImportError:
+    if os.environ.get("MURVANT_REQUIRE") == "1":
+        print("MURVANT_REQUIRE=1, and python3-pefile is not installed")
+        sys.exit(1)
     print("skipped: python3-pefile is not installed")
     sys.exit(77)
 
