@@ -46,7 +46,7 @@ void set_flag(int fd, int get, int set, int flag)
 // Neither is inherited by the child as it is; a file action gives it fd[1].
 struct Pipe {
     int fd[2] = {-1, -1};
-    enum Kind { pipe, socketpair, pty };
+    enum Kind : unsigned char { pipe, socketpair, pty };
     explicit Pipe(Kind kind = pipe)
     {
         if (kind == pipe && ::pipe(fd) != 0)
