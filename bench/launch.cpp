@@ -91,9 +91,9 @@ std::vector<char *> argv_of(std::vector<std::string> &cmd, std::vector<std::stri
     std::vector<char *> v;
     v.reserve(cmd.size() + args.size() + 1);
     for (auto &w : cmd)
-        v.push_back(w.data());
+        v.push_back(&w[0]);
     for (auto &w : args)
-        v.push_back(w.data());
+        v.push_back(&w[0]);
     v.push_back(nullptr);
     return v;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char *argv[])
+int main(int argc, char **argv)
 {
     for (int a = 1; a < argc; ++a) {
         const int value = static_cast<int>(std::strtol(argv[a], nullptr, 10));

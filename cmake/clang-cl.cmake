@@ -18,17 +18,15 @@
 # On clang-cl's command line a path that starts with / reads as an option,
 # so paths go as values of options or after --.
 #
-# Where this Debian release keeps them, found here alone and kept in no
-# cache entry; a newer release is a -D on the command line
-# (MURVANT_LLVM_VERSION, or the variable itself).
+# The tools of one LLVM release (cmake/llvm.cmake), found here alone and
+# kept in no cache entry.
 set(CMAKE_SYSTEM_NAME Windows)
 
-if(NOT DEFINED MURVANT_LLVM_VERSION)
-  set(MURVANT_LLVM_VERSION 14)
-endif()
-find_program(MURVANT_CLANG_CL NAMES clang-cl clang-cl-${MURVANT_LLVM_VERSION} NO_CACHE)
-find_program(MURVANT_LLD_LINK NAMES lld-link lld-link-${MURVANT_LLVM_VERSION} NO_CACHE)
-find_program(MURVANT_LLVM_RC NAMES llvm-rc llvm-rc-${MURVANT_LLVM_VERSION} NO_CACHE)
+include(${CMAKE_CURRENT_LIST_DIR}/llvm.cmake)
+murvant_llvm_bin(clang-cl lld-link llvm-rc)
+find_program(MURVANT_CLANG_CL clang-cl HINTS ${MURVANT_LLVM_BIN} NO_CACHE)
+find_program(MURVANT_LLD_LINK lld-link HINTS ${MURVANT_LLVM_BIN} NO_CACHE)
+find_program(MURVANT_LLVM_RC llvm-rc HINTS ${MURVANT_LLVM_BIN} NO_CACHE)
 # libwine-dev: the C runtime's and Windows' headers, and the import
 # libraries of each architecture (libwine-dev:i386 for x86).
 find_path(MURVANT_WINE_INCLUDE NAMES msvcrt/stdio.h PATHS /usr/include/wine/wine /usr/include/wine NO_CACHE)
@@ -37,8 +35,9 @@ find_path(MURVANT_WINE_LIB NAMES libmsvcrt.a libkernel32.a
   NO_DEFAULT_PATH NO_CACHE)
 foreach(tool MURVANT_CLANG_CL MURVANT_LLD_LINK MURVANT_LLVM_RC MURVANT_WINE_INCLUDE MURVANT_WINE_LIB)
   if(NOT ${tool})
-    message(FATAL_ERROR "The clang-cl build needs ${tool}: install clang-tools, lld, llvm and "
-      "libwine-dev (see BUILDING.md), or set it with -D${tool}=...")
+    murvant_toolchain_error("The clang-cl build needs ${tool}: install clang-tools, lld, llvm and "
+      "libwine-dev of one LLVM release (see BUILDING.md), or set it with -D${tool}=..., "
+      "or the release with -DMURVANT_LLVM_VERSION=...")
   endif()
 endforeach()
 # CMake's own test projects read this file again: they take what was found.

@@ -28,7 +28,7 @@ constexpr unsigned max_idle_attempts = 1000;
 long write_once(int fd, const char *p, size_t n);
 
 // How a wait for room ended.
-enum class Wait {
+enum class Wait : unsigned char {
     none,        // fd is no kind that the platform can wait on; errno kept
     failed,      // the wait failed, errno says why
     interrupted, // a signal cut it short (EINTR)

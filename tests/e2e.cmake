@@ -1,3 +1,10 @@
+# A keyword given an empty value (LAUNCHER "" where there is no emulator)
+# is set to it, which CMake 3.31 warns of unless asked; the suite reads an
+# empty value as one not given.
+if(POLICY CMP0174)
+  cmake_policy(SET CMP0174 NEW)
+endif()
+
 # murvant_e2e_suite(RUNNER BIN [LAUNCHER cmd KIND kind] [FUSEFS prog]
 #                   [LABEL label] [PREFIX prefix] [DRIVE letter]
 #                   [FILTER pattern] [ENV NAME=VALUE...])

@@ -856,16 +856,16 @@ TEST(Pipe, SlowReaderGetsEveryByte)
 // master has gone, an I/O error.
 struct Gone {
     run::Stdout out;
-    int code;
     bool prefilled;
+    int code;
     const char *name;
 };
 
 const Gone gone_kinds[] = {
-    {run::Stdout::nonblocking, EPIPE, true, "pipe"},
-    {run::Stdout::socketpair, EPIPE, true, "socket"},
-    {run::Stdout::pty, EIO, false, "terminal"},
-    {run::Stdout::socket_timeout, EPIPE, false, "blocking_socket"},
+    {run::Stdout::nonblocking, true, EPIPE, "pipe"},
+    {run::Stdout::socketpair, true, EPIPE, "socket"},
+    {run::Stdout::pty, false, EIO, "terminal"},
+    {run::Stdout::socket_timeout, false, EPIPE, "blocking_socket"},
 };
 
 void PrintTo(const Gone &g, std::ostream *os)

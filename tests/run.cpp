@@ -46,7 +46,7 @@ void set_flag(int fd, int get, int set, int flag)
 // Neither is inherited by the child as it is; a file action gives it fd[1].
 struct Pipe {
     int fd[2] = {-1, -1};
-    enum Kind { pipe, socketpair, pty };
+    enum Kind : unsigned char { pipe, socketpair, pty };
     explicit Pipe(Kind kind = pipe)
     {
         if (kind == pipe && ::pipe(fd) != 0)
@@ -287,14 +287,14 @@ Result start_once(const Options &options)
     std::vector<char *> argv;
     if (!options.no_argv)
         for (auto &w : words)
-            argv.push_back(w.data());
+            argv.push_back(&w[0]);
     argv.push_back(nullptr);
 
     std::vector<std::string> env_words(options.env_extra);
     std::vector<char *> envp;
     envp.reserve(env_words.size());
     for (auto &e : env_words)
-        envp.push_back(e.data());
+        envp.push_back(&e[0]);
     // env_extra overrides: the runner's own value of the same name is left out.
     const auto overridden = [&options](const char *e) {
         return std::any_of(options.env_extra.begin(), options.env_extra.end(), [e](const std::string &x) {

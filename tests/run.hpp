@@ -24,7 +24,7 @@
 
 namespace run {
 
-enum class Stdout {
+enum class Stdout : unsigned char {
     pipe,        // read by the test
     closed,      // no descriptor 1 at all
     full,        // /dev/full: every write fails with ENOSPC
@@ -201,7 +201,7 @@ inline Result start(const std::vector<std::string> &args)
     return start(options);
 }
 
-enum class Launcher {
+enum class Launcher : unsigned char {
     none,     // the binary runs directly, as every binary the Windows runner starts
     windows,  // wine: a Windows process behind a Windows command line
     emulator, // a POSIX user-mode emulator: the same process model

@@ -169,9 +169,11 @@ TEST(WindowsWrite, EachErrorCodeHasItsReason)
         {1117, EIO, "ERROR_IO_DEVICE"},
         {0xFFFFFFFFul, EIO, "the largest code"},
     };
-    for (const auto &row : rows)
-        EXPECT_STREQ(std::strerror(w::errno_of(row.code)), std::strerror(row.errno_value))
-            << row.code << ": " << row.what;
+    for (const auto &row : rows) {
+        // Copied: the next strerror may overwrite the text of the last.
+        const std::string mapped = std::strerror(w::errno_of(row.code));
+        EXPECT_EQ(mapped, std::strerror(row.errno_value)) << row.code << ": " << row.what;
+    }
 }
 
 // A write that takes nothing is made again on a pipe, which may be one

@@ -1,4 +1,3 @@
-# The WASI platform, unknown to older CMake:
-# WASI is set, and a program is a WebAssembly module, NAME.wasm.
+# The WASI platform, for a CMake that has none of its own (a newer CMake
+# has, and takes it over this one): WASI is set.
 set(WASI 1)
-set(CMAKE_EXECUTABLE_SUFFIX .wasm)
