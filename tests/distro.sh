@@ -92,8 +92,8 @@ rpm)
   top=$work/rpmbuild
   mkdir -p "$top/SOURCES" "$top/SPECS"
   cp "$tarball" "$top/SOURCES/"
-  spec=$top/SPECS/murvant.spec
-  tar -xzf "$tarball" -O "$name/packaging/murvant.spec" > "$spec"
+  recipe=$top/SPECS/murvant.spec
+  tar -xzf "$tarball" -O "$name/packaging/murvant.spec" > "$recipe"
   # Fedora's macros, copied where rpm takes their path, with no space.
   cp "$here/fedora.macros" "$here/fedora-debuginfo.macros" "$work/"
   macros=(--load "$work/fedora.macros")
@@ -103,13 +103,13 @@ rpm)
   if [ "$(printf '%s\n' 4.20 "$rpm_version" | sort -V | head -n 1)" != 4.20 ]; then
     macros+=(--load "$work/fedora-debuginfo.macros")
   fi
-  recipe_version murvant.spec "$(rpmspec -q --qf '%{VERSION}\n' --srpm "$spec")"
+  recipe_version murvant.spec "$(rpmspec -q --qf '%{VERSION}\n' --srpm "$recipe")"
   optflags=$(rpm "${macros[@]}" --eval '%{optflags}')
   ldflags=$(rpm "${macros[@]}" --eval '%{build_ldflags}')
   log=$work/rpmbuild.log
   # --nodeps: the build requirements are Fedora's package names.
   if ! rpmbuild -ba --nodeps "${macros[@]}" --define "_topdir $top" \
-    --define "_smp_ncpus_max $jobs" "$spec" > "$log" 2>&1; then
+    --define "_smp_ncpus_max $jobs" "$recipe" > "$log" 2>&1; then
     show "$log"
     fail "rpmbuild -ba failed (log: $log)"
   fi
