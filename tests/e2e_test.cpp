@@ -209,29 +209,28 @@ std::string timed_out(const run::Result &r)
     return r.timed_out ? "\ntimed out: killed at its time limit" : "";
 }
 
-void expect_clean(const run::Result &r, const std::string &out)
+// Run r exited, not by a signal, with status, having written out and err.
+void expect_exit(const run::Result &r, const std::string &out, const std::string &err, int status)
 {
     std::string wrong = timed_out(r);
     if (!r.timed_out) {
         compare(wrong, "stdout", r.out, out);
-        compare(wrong, "stderr", r.err, "");
+        compare(wrong, "stderr", r.err, err);
         compare(wrong, "signal", r.signal, 0);
-        compare(wrong, "exit status", r.status, 0);
+        compare(wrong, "exit status", r.status, status);
     }
     report(r, wrong);
+}
+
+void expect_clean(const run::Result &r, const std::string &out)
+{
+    expect_exit(r, out, "", 0);
 }
 
 // out: the exact prefix that was written before the failure.
 void expect_write_error(const run::Result &r, int code, const std::string &out = "")
 {
-    std::string wrong = timed_out(r);
-    if (!r.timed_out) {
-        compare(wrong, "stdout", r.out, out);
-        compare(wrong, "stderr", r.err, "murvant: write error: " + run::reason(code) + "\n");
-        compare(wrong, "signal", r.signal, 0);
-        compare(wrong, "exit status", r.status, 1);
-    }
-    report(r, wrong);
+    expect_exit(r, out, "murvant: write error: " + run::reason(code) + "\n", 1);
 }
 
 // Ended by SIGPIPE, as any tool writing to a pipe whose reader has gone.
