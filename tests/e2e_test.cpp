@@ -823,10 +823,11 @@ TEST(NonBlockingPipe, LateReaderIsServedAtOnce)
                   " ms after the reader, against " + std::to_string(base.drain_ms) +
                   " ms through a pipe that waits: murvant slept on after the reader came");
     // Against the time it waited: under wine, sleeps that double up to
-    // 50 ms cost some 30 ms of CPU over the 6 s, a sixtieth of the wait
-    // is 100 ms, and 1 ms sleeps that never grow cost more.
+    // 50 ms cost some 30 ms of CPU over the 6 s, and up to 110 ms with
+    // every core busy; 1 ms sleeps that never grow cost 340 ms or more. A
+    // twenty-fifth of the wait, 240 ms, lies between.
     const long spent = r.cpu_ms - base.cpu_ms;
-    if (spent >= o.first_read_ms / 60)
+    if (spent >= o.first_read_ms / 25)
         fail_case(r.command + ": murvant used " + std::to_string(spent) +
                   " ms of CPU more than through a pipe that waits, while stdout was full for " +
                   std::to_string(o.first_read_ms) + " ms");
